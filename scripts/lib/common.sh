@@ -42,8 +42,9 @@ pelta_install_packages() {
     || echo "ccache not installed; building without it"
 }
 
+# PELTA_JOBS caps the build's and CTest's parallelism on a shared machine.
 pelta_jobs() {
-  nproc 2>/dev/null || echo 2
+  echo "${PELTA_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 }
 
 # Configures and builds one configuration: pelta_build <dir> <cmake args...>
