@@ -58,6 +58,12 @@ public:
     /// RESTAction::Cancel.
     void Cancel() { m_action.Cancel(); }
 
+    /// The cancel of the application's call: it ends the running request and refuses every later
+    /// one until cleared (RESTAction::CancelCall).
+    void CancelCall() { m_action.CancelCall(); }
+    void ClearCallCancel() { m_action.ClearCallCancel(); }
+    bool IsCallCanceled() const { return m_action.IsCallCanceled(); }
+
     /// Chooses the server of the next request and points the action at it. Raises
     /// "PeltaAllServersAreInInactiveList" when no active server answers.
     void Prepare();

@@ -112,8 +112,13 @@ void PeltaQueryExecutor::Probe()
     }
     catch (const ErrorException& e)
     {
-        // The statement is described once it runs; until then it shows no columns.
         m_log.LogErrorException(PELTA_NAME, LOG_CLASS, LOG_CLASS, e);
+        if (m_api.IsCallCanceled())
+        {
+            // The application canceled its SQLPrepare, which ends with HY008.
+            throw;
+        }
+        // The statement is described once it runs; until then it shows no columns.
         AddPlaceholder();
     }
 }

@@ -32,6 +32,18 @@ std::unique_ptr<Orvik::DSI::DSIDataEngine> PeltaStatement::CreateDataEngine()
     return std::make_unique<PeltaDataEngine>(this, m_settings, *m_api);
 }
 
+void PeltaStatement::Cancel()
+{
+    GetLog()->LogFunctionEntrance(PELTA_NAME, LOG_CLASS, "Cancel");
+    m_api->CancelCall();
+}
+
+void PeltaStatement::ClearCancel()
+{
+    GetLog()->LogFunctionEntrance(PELTA_NAME, LOG_CLASS, "ClearCancel");
+    m_api->ClearCallCancel();
+}
+
 void PeltaStatement::SetProperty(int32_t in_key, std::unique_ptr<Orvik::Support::AttributeData> in_value)
 {
     const bool isQueryTimeout = in_key == Orvik::DSI::STMT_PROP_QUERY_TIMEOUT;

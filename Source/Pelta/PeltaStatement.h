@@ -26,6 +26,11 @@ public:
     /// statement requests.
     void SetProperty(int32_t in_key, std::unique_ptr<Orvik::Support::AttributeData> in_value) override;
 
+    /// SQLCancel came for the application's call that runs or waits to run: its requests end, the
+    /// running one and any it would still send, until the call ends (ClearCancel).
+    void Cancel() override;
+    void ClearCancel() override;
+
     /// The statement's database client.
     PeltaAPI& GetAPI() { return *m_api; }
 

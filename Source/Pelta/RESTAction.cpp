@@ -178,7 +178,7 @@ void RESTAction::DoAction(int32_t in_verb, std::string& io_response)
     Check(curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, &m_location));
     // Called about once a second even while nothing arrives, so that Cancel is seen.
     Check(curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &RESTAction::ProgressCallback));
-    Check(curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, &m_cancel));
+    Check(curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, this));
     Check(curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L));
     m_url = m_endpoint;
     if (in_verb == VERB_GET && !m_body.empty())
@@ -188,6 +188,10 @@ void RESTAction::DoAction(int32_t in_verb, std::string& io_response)
     Check(curl_easy_setopt(m_curl, CURLOPT_URL, m_url.c_str()));
     SetVerbOptions(in_verb);
     Check(curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, m_headers));
+    if (IsCallCanceled())
+    {
+        throw PeltaStateError("PeltaRequestCanceled", OPERATION_CANCELED_STATE, {});
+    }
 
     Perform();
 
@@ -239,7 +243,7 @@ void RESTAction::Perform()
                    "DoAction",
                    "Received REST response in %f seconds.",
                    static_cast<double>(end - start) / 1000.0);
-    if (result != CURLE_OK && m_cancel.load() != 0)
+    if (result != CURLE_OK && IsCanceled())
     {
         throw PeltaStateError("PeltaRequestCanceled", OPERATION_CANCELED_STATE, {});
     }
@@ -260,7 +264,7 @@ void RESTAction::Perform()
 size_t RESTAction::WriteCallback(char* in_data, size_t in_size, size_t in_count, void* io_target)
 {
     auto* target = static_cast<WriteTarget*>(io_target);
-    if (*target->cancel != 0)
+    if (target->action->IsCanceled())
     {
         return 0;
     }
@@ -296,9 +300,9 @@ size_t RESTAction::WriteCallback(char* in_data, size_t in_size, size_t in_count,
     return length;
 }
 
-int RESTAction::ProgressCallback(void* io_cancel, int64_t, int64_t, int64_t, int64_t)
+int RESTAction::ProgressCallback(void* io_action, int64_t, int64_t, int64_t, int64_t)
 {
-    return static_cast<const std::atomic<int32_t>*>(io_cancel)->load() != 0 ? 1 : 0;
+    return static_cast<const RESTAction*>(io_action)->IsCanceled() ? 1 : 0;
 }
 
 int RESTAction::PrerequestCallback(void* io_action, char*, char*, int, int)

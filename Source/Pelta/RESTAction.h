@@ -102,11 +102,18 @@ public:
     /// action runs is forgotten when the next one starts.
     void Cancel() { m_cancel.store(1); }
 
+    /// Ends the running action and every later one, from any thread, until ClearCallCancel: the
+    /// cancel of an application's call, which may send several requests, and must not be
+    /// forgotten when it comes before or between them. Nothing is sent while it stands.
+    void CancelCall() { m_callCancel.store(1); }
+    void ClearCallCancel() { m_callCancel.store(0); }
+    bool IsCallCanceled() const { return m_callCancel.load() != 0; }
+
 private:
     struct WriteTarget
     {
         std::string* response;
-        const std::atomic<int32_t>* cancel;
+        const RESTAction* action;
         CURL* curl;
         // Whether the reply's room was set from its Content-Length.
         bool isSized;
@@ -115,7 +122,10 @@ private:
     static size_t WriteCallback(char* in_data, size_t in_size, size_t in_count, void* io_target);
     static size_t HeaderCallback(char* in_data, size_t in_size, size_t in_count, void* io_target);
     static size_t ReadCallback(char* out_buffer, size_t in_size, size_t in_count, void* io_action);
-    static int ProgressCallback(void* io_cancel, int64_t, int64_t, int64_t, int64_t);
+    static int ProgressCallback(void* io_action, int64_t, int64_t, int64_t, int64_t);
+
+    /// Whether the running action is to end: Cancel or CancelCall.
+    bool IsCanceled() const { return m_cancel.load() != 0 || m_callCancel.load() != 0; }
     static int PrerequestCallback(void* io_action, char*, char*, int, int);
 
     void SetVerbOptions(int32_t in_verb);
@@ -139,7 +149,8 @@ private:
     bool m_isRefusedBeforeSending = false;
     bool m_isSentUnanswered = false;
     std::atomic<int32_t> m_cancel{0};
-    WriteTarget m_writeTarget {nullptr, &m_cancel, nullptr, false};
+    std::atomic<int32_t> m_callCancel{0};
+    WriteTarget m_writeTarget {nullptr, this, nullptr, false};
 };
 
 } // namespace Pelta

@@ -221,7 +221,10 @@ void StatementAttributes::SetAppDescriptor(int32_t in_attribute, intptr_t in_val
         return;
     }
     Driver& driver = m_statement.GetConnection().GetEnvironment().GetDriver();
-    auto* descriptor = dynamic_cast<AppDescriptorBase*>(driver.GetAppDescriptor(static_cast<HandleValue>(in_value)));
+    // Counted while the statement takes it, so that its free waits for this call or finds the
+    // statement among its users.
+    const HandleEntry entry = driver.EnterDescriptor(static_cast<HandleValue>(in_value));
+    auto* descriptor = dynamic_cast<AppDescriptorBase*>(static_cast<Descriptor*>(entry.GetObject()));
     if (descriptor == nullptr)
     {
         // A handle that names no application descriptor is a value the attribute cannot take.

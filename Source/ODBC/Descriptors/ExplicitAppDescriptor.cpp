@@ -67,5 +67,11 @@ void ExplicitAppDescriptor::RemoveDeleteListener(IDescriptorDeleteListener* in_l
     }
 }
 
+std::vector<IDescriptorDeleteListener*> ExplicitAppDescriptor::GetListeners()
+{
+    CriticalSectionLock lock(GetLock());
+    return m_listeners;
+}
+
 } // namespace ODBC
 } // namespace Orvik

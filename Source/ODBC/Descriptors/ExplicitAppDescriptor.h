@@ -30,6 +30,9 @@ public:
     /// A statement that no longer uses it; one not listening is ignored.
     void RemoveDeleteListener(IDescriptorDeleteListener* in_listener) override;
 
+    /// The statements that use it now.
+    std::vector<IDescriptorDeleteListener*> GetListeners();
+
 private:
     std::vector<IDescriptorDeleteListener*> m_listeners;
 };

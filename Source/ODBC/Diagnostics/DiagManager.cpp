@@ -12,6 +12,7 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -169,6 +170,21 @@ void DiagManager::PostError(const ErrorException& in_exception)
     const SqlState sqlState = exception.HasCustomState() ? exception.GetCustomState() : GetVersionedSqlState(state);
     AddRecord(state, sqlState, true, nativeErrorCode, message, exception.GetRowNumber(),
               exception.GetColumnNumber());
+}
+
+void DiagManager::PostErrorBeside(const ErrorException& in_exception)
+{
+    CriticalSectionLock lock(m_lock);
+    // The record of an earlier refusal goes: each is the one record of its own call.
+    const auto beside = std::stable_partition(m_records.begin(), m_records.end(),
+                                              [](const std::unique_ptr<DiagRecord>& in_record) { return !in_record->m_isBeside; });
+    std::move(beside, m_records.end(), std::back_inserter(m_spareRecords));
+    m_records.erase(beside, m_records.end());
+    const bool hadError = m_hasError;
+    PostError(in_exception);
+    m_records.back()->m_isBeside = true;
+    m_hasError = hadError;
+    m_hasRecordBeside = true;
 }
 
 void DiagManager::PostError(const SqlState& in_sqlState,
@@ -351,7 +367,7 @@ void DiagManager::SetLocale(const std::string& in_locale)
 void DiagManager::DropRecords()
 {
     CriticalSectionLock lock(m_lock);
-    if (!m_hasError && !m_hasWarning)
+    if (!m_hasError && !m_hasWarning && !m_hasRecordBeside)
     {
         return;
     }
@@ -367,6 +383,7 @@ void DiagManager::DropRecords()
     m_header.m_dynamicFunctionCode = 0;
     m_hasError = false;
     m_hasWarning = false;
+    m_hasRecordBeside = false;
 }
 
 SQLRETURN DiagManager::SQLGetDiagField(SQLSMALLINT in_recNumber,
@@ -512,6 +529,7 @@ DiagRecord& DiagManager::AddRecord()
         m_spareRecords.pop_back();
     }
     m_isSorted = false;
+    m_records.back()->m_isBeside = false;
     return *m_records.back();
 }
 

@@ -125,15 +125,21 @@ public:
     /// Also looks the truncation warning's text up again for in_locale.
     void SetLocale(const std::string& in_locale) override;
 
-    /// Drops every record (they are kept for reuse) and both flags. Every call begins here, most
+    /// Drops every record (they are kept for reuse) and the flags. Every call begins here, most
     /// often with nothing to drop: that case is decided inline, without the lock.
     void Clear()
     {
-        if (m_hasError || m_hasWarning)
+        if (m_hasError || m_hasWarning || m_hasRecordBeside)
         {
             DropRecords();
         }
     }
+
+    /// Posts in_exception as an error beside the records of a call that may be running on the
+    /// handle on another thread (a free refused because of it): readers see the record at once,
+    /// the running call, which judges its outcome by what it posted, does not; the next call's
+    /// Clear drops it.
+    void PostErrorBeside(const Support::ErrorException& in_exception);
 
     /// SQLGetDiagField(W): a header field whatever in_recNumber is, otherwise a field of record
     /// in_recNumber (from 1); texts in the driver manager's encoding with lengths in bytes.
@@ -245,6 +251,7 @@ private:
     // empty takes no lock to clear it or to ask for warnings.
     std::atomic<bool> m_hasError{false};
     std::atomic<bool> m_hasWarning{false};
+    std::atomic<bool> m_hasRecordBeside{false};
     bool m_isSorted = false;
     // SQL_OV_ODBC3_80 until the environment's version is set.
     int32_t m_odbcVersion = 380;

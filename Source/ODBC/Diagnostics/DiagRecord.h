@@ -32,6 +32,9 @@ struct DiagRecord
     int32_t m_rank = 0;
     int32_t m_nativeErrorCode = 0;
 
+    /// Posted beside a running call's records (DiagManager::PostErrorBeside).
+    bool m_isBeside = false;
+
     const Support::orvik_wstring& GetMessage() const { return m_sharedMessage ? *m_sharedMessage : m_ownMessage; }
 };
 

@@ -140,11 +140,14 @@ SQLRETURN Dispatcher::StartTask(ODBCHandle& io_handle,
                                 const Operations& in_operations,
                                 ThreadPool& io_pool)
 {
+    // The call begins here: its diagnostics are cleared now, and the task leaves them alone.
     in_operations.m_getDiagnostics(io_handle).Clear();
     std::unique_ptr<ODBCTask> task = in_operations.m_makeTask(io_handle, io_args);
+    task->SetOwnerHandle(&io_handle);
     ODBCTask& queued = *task;
     // Installed before it is queued: a worker that finishes at once finds its slot taken.
     io_handle.SetPendingTask(std::move(task));
+    io_handle.TaskQueued();
     try
     {
         io_pool.PostTask(&queued);
@@ -152,6 +155,7 @@ SQLRETURN Dispatcher::StartTask(ODBCHandle& io_handle,
     catch (...)
     {
         // The pool gave the task back: it never runs, so nothing stays pending.
+        io_handle.TaskRan();
         io_handle.SetPendingTask(nullptr);
         throw;
     }

@@ -10,7 +10,7 @@
 #include "ODBC/Driver/Module.h"
 #include "ODBC/Handles/Connection.h"
 #include "ODBC/Handles/Environment.h"
-#include "ODBC/Handles/HandleClosing.h"
+#include "ODBC/Handles/HandleFree.h"
 #include "ODBC/Handles/Statement.h"
 #include "ODBC/States/ConnectionState2.h"
 #include "ODBC/States/ConnectionState3.h"
@@ -29,6 +29,7 @@
 #include <unicode/locid.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <string>
 
@@ -78,32 +79,59 @@ Driver::Driver()
 
 Driver::~Driver()
 {
+    ShutDown();
+}
+
+bool Driver::ShutDown()
+{
+    std::vector<std::unique_ptr<Environment>> environments;
+    if (!HandleFree::TakeEnvironments(*this, environments))
     {
-        CriticalSectionLock lock(m_lock);
-        if (!m_environmentList.empty())
+        return false;
+    }
+    CriticalSectionLock lock(m_lock);
+    // Each environment destroys its connections, which destroy their statements; their values
+    // go back to the generator.
+    for (std::unique_ptr<Environment>& environment : environments)
+    {
+        const HandleValue handle = environment->GetSlot()->GetHandle();
+        environment.reset();
+        m_environments.Unregister(handle);
+    }
+    if (m_isShutDown)
+    {
+        return true;
+    }
+    m_isShutDown = true;
+    if (IsInitialized())
+    {
+        Module::Terminate();
+        for (std::unique_ptr<ConnectionState>& state : m_connectionStates)
         {
-            // Tasks still queued run to their end before the handles they work on go.
-            Module::GetThreadPool()->Release();
-            Module::GetEnvironmentCounter()->Decrement();
-            m_environmentList.clear();
-        }
-        if (IsInitialized())
-        {
-            Module::Terminate();
-            for (std::unique_ptr<ConnectionState>& state : m_connectionStates)
-            {
-                state.reset();
-            }
+            state.reset();
         }
     }
     Platform::UninitializePlatform();
+    return true;
 }
+
+namespace {
+
+/// Shuts the process's driver down at exit, unless a call still runs then.
+struct ProcessDriverTeardown
+{
+    Driver& m_driver;
+    ~ProcessDriverTeardown() { m_driver.ShutDown(); }
+};
+
+} // namespace
 
 Driver& Driver::GetDriver()
 {
-    static Driver s_driver;
-    s_driver.EnsureInitialized();
-    return s_driver;
+    static Driver* const s_driver = new Driver();
+    static const ProcessDriverTeardown s_teardown{*s_driver};
+    s_driver->EnsureInitialized();
+    return *s_driver;
 }
 
 void Driver::EnsureInitialized()
@@ -148,45 +176,37 @@ SQLRETURN Driver::CreateEnvironment(HandleValue& out_handle)
 
 SQLRETURN Driver::FreeEnvironment(HandleValue in_handle)
 {
-    DSI::DSILog* log = GetLog();
-    if (log != nullptr)
+    if (DSI::DSILog* log = GetLog())
     {
         log->LogFunctionEntrance(LOG_NAMESPACE, LOG_CLASS, "FreeEnvironment");
     }
-    CriticalSectionLock lock(m_lock);
-    Environment* environment = GetEnvironment(in_handle);
-    if (environment == nullptr)
+    try
     {
-        return SQL_INVALID_HANDLE;
+        switch (HandleFree::FreeEnvironment(*this, in_handle))
+        {
+        case HandleFree::Outcome::UNKNOWN:
+            return SQL_INVALID_HANDLE;
+        case HandleFree::Outcome::HAS_CONNECTIONS:
+            throw ErrorException(DIAG_FUNCTION_SEQUENCE_ERROR, ODBC_COMPONENT_ID, u"FuncSeqErr", -1, -1);
+        case HandleFree::Outcome::REFUSED:
+            // A call runs on it.
+            HandleFree::Refuse();
+        default:
+            return SQL_SUCCESS;
+        }
     }
-    // Freeing the environment frees its connections, which a call on another thread still uses;
-    // a call on the environment itself finds it no more once it is closed.
-    HandleClosing closing;
-    if (!closing.Close(m_environments.GetSlot(in_handle)) || environment->HasBusyConnections())
+    catch (...)
     {
-        environment->GetDiagManager().Clear();
-        environment->GetDiagManager().PostError(DIAG_FUNCTION_SEQUENCE_ERROR, ODBC_COMPONENT_ID, u"FuncSeqErr", -1, -1);
-        return SQL_ERROR;
+        return HandleFree::PostCurrentFailure(*this, SQL_HANDLE_ENV,
+                                              reinterpret_cast<SQLHANDLE>(static_cast<uintptr_t>(in_handle)), GetLog(),
+                                              LOG_CLASS, "FreeEnvironment");
     }
-    const auto found = std::find_if(m_environmentList.begin(), m_environmentList.end(),
-                                    [environment](const std::unique_ptr<Environment>& in_entry) {
-                                        return in_entry.get() == environment;
-                                    });
-    closing.Keep();
-    std::unique_ptr<Environment> freed = std::move(*found);
-    m_environmentList.erase(found);
-    if (log != nullptr)
-    {
-        log->LogFunctionEntrance(LOG_NAMESPACE, LOG_CLASS, "UnregisterEnvironment");
-    }
-    m_environments.Unregister(in_handle);
-    freed.reset();
-    if (m_environmentList.empty())
-    {
-        Module::GetThreadPool()->Release();
-        Module::GetEnvironmentCounter()->Decrement();
-    }
-    return SQL_SUCCESS;
+}
+
+void Driver::ReleaseEnvironmentUse()
+{
+    Module::GetThreadPool()->Release();
+    Module::GetEnvironmentCounter()->Decrement();
 }
 
 Environment* Driver::GetEnvironment(HandleValue in_handle)
@@ -508,7 +528,7 @@ void Driver::TraceStartupError(const ErrorException& in_exception)
 SQLRETURN Driver::MakeEnvironment(HandleValue& out_handle)
 {
     DSI::IDriver* dsiDriver = DSI::DSIDriverSingleton::GetDriver();
-    if (!IsInitialized() || dsiDriver == nullptr)
+    if (!IsInitialized() || m_isShutDown || dsiDriver == nullptr)
     {
         return SQL_ERROR;
     }
@@ -523,6 +543,7 @@ SQLRETURN Driver::MakeEnvironment(HandleValue& out_handle)
         log->LogFunctionEntrance(LOG_NAMESPACE, LOG_CLASS, "RegisterEnvironment");
     }
     const HandleValue handle = m_environments.Register(environment.get());
+    environment->AttachSlot(*m_environments.GetSlot(handle));
     if (m_environmentList.empty())
     {
         // The pool counts one user while any environment exists.

@@ -36,14 +36,23 @@ class Statement;
 /// environments, owns the registries that turn handle values into objects, keeps the shared
 /// connection states and hands every layer the log. Lookups and registrations take only the
 /// registries' own locks; start-up and the environment list take the driver lock.
+///
+/// The process's driver is never destroyed: a thread may still be inside a call when the
+/// process exits, and its registries must outlive that call. Its teardown at exit (ShutDown)
+/// frees everything only when no call runs, and otherwise leaves everything as it is.
 class Driver
 {
 public:
     Driver();
 
-    /// Destroys the environments still allocated, after the worker pool has finished their
-    /// queued tasks, and tears the module down when the driver was started.
+    /// ShutDown, for a driver of its own (tests make them).
     ~Driver();
+
+    /// Frees every handle, stops the worker pool and tears the module down when the driver was
+    /// started, all through the one free protocol: nothing happens while a call is counted on
+    /// any handle (false then). Afterwards every lookup finds nothing and no environment is
+    /// allocated.
+    bool ShutDown();
 
     Driver(const Driver&) = delete;
     Driver& operator=(const Driver&) = delete;
@@ -68,7 +77,8 @@ public:
     SQLRETURN CreateEnvironment(HandleValue& out_handle);
 
     /// Frees the environment registered under in_handle; SQL_INVALID_HANDLE for a value that
-    /// is not. Freeing the last environment stops the worker pool once its tasks have run.
+    /// is not, and SQL_ERROR with HY010 on the environment while a connection is allocated on it
+    /// or a call runs on it. Freeing the last environment stops the worker pool.
     SQLRETURN FreeEnvironment(HandleValue in_handle);
 
     // Lookups: the object registered under the value in that kind's registry, or null.
@@ -129,7 +139,14 @@ public:
     static bool IsConnectionLockSkipped();
 
 private:
+    friend class HandleFree;
+    friend class HandleFreeLists;
+
     void Initialize();
+
+    /// The pool and the environment counter lose the user the driver counts while any
+    /// environment exists. Called under the driver lock.
+    void ReleaseEnvironmentUse();
 
     /// Module start-up and what needs the module's data-store driver; the driver's log is known
     /// afterwards. Returns whether an illegal encoding setting was met; out_isModuleStarted
@@ -159,6 +176,7 @@ private:
     std::vector<std::unique_ptr<Environment>> m_environmentList;
     std::atomic<bool> m_isInitialized{false};
     bool m_hasEncodingError = false;
+    bool m_isShutDown = false;
     std::unique_ptr<ConnectionState> m_connectionStates[5];
 };
 

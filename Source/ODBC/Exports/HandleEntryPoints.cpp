@@ -211,9 +211,16 @@ SQLRETURN FreeChild(Driver& io_driver, SQLSMALLINT in_handleType, SQLHANDLE in_h
             LogError("SQLFreeHandle", "Invalid connection handle.");
             return SQL_INVALID_HANDLE;
         }
-        // Counted, the connection would refuse its own free.
+        // The environment is counted before the connection's count ends, so that neither is freed
+        // meanwhile; counted, the connection would refuse its own free.
         Environment& environment = static_cast<Connection*>(connection.GetObject())->GetEnvironment();
+        const HandleEntry counted = HandleEntry::Enter(environment.GetSlot());
         connection.Release();
+        if (!counted)
+        {
+            LogError("SQLFreeHandle", "Invalid environment handle.");
+            return SQL_INVALID_HANDLE;
+        }
         return environment.SQLFreeHandle(in_handleType, in_handle);
     }
     case SQL_HANDLE_STMT:
@@ -329,14 +336,14 @@ SQLRETURN SQL_API SQLEndTran(SQLSMALLINT HandleType, SQLHANDLE Handle, SQLSMALLI
     try
     {
         LogEntrance("SQLEndTran");
-        Environment* environment =
-            HandleType == SQL_HANDLE_ENV ? Driver::GetDriver().GetEnvironment(ToValue(Handle)) : nullptr;
-        if (environment == nullptr)
+        const HandleEntry environment =
+            HandleType == SQL_HANDLE_ENV ? Driver::GetDriver().EnterEnvironment(ToValue(Handle)) : HandleEntry();
+        if (!environment)
         {
             LogError("SQLEndTran", "Invalid handle.");
             return SQL_INVALID_HANDLE;
         }
-        return environment->SQLEndTran(CompletionType);
+        return static_cast<Environment*>(environment.GetObject())->SQLEndTran(CompletionType);
     }
     catch (const ErrorException&)
     {

@@ -18,7 +18,7 @@
 #include "ODBC/Handles/ConnectionStateTracker.h"
 #include "ODBC/Handles/ConnectionTransactionState.h"
 #include "ODBC/Handles/Environment.h"
-#include "ODBC/Handles/HandleClosing.h"
+#include "ODBC/Handles/HandleFree.h"
 #include "ODBC/Handles/Statement.h"
 #include "ODBC/Info/InfoTypes.h"
 #include "ODBC/KeyMaps/CatalogFunctionNames.h"
@@ -27,6 +27,7 @@
 #include "ODBC/KeyMaps/EnvironmentKeyMap.h"
 #include "ODBC/Settings/ConnectionSettings.h"
 #include "ODBC/States/ConnectionState.h"
+#include "ODBC/Tasks/ODBCTask.h"
 #include "Support/AttributeData.h"
 #include "Support/CriticalSectionLock.h"
 #include "Support/ErrorException.h"
@@ -138,14 +139,40 @@ void Connection::FillInfoTable()
 // Call frames.
 
 template <typename Call>
-SQLRETURN Connection::RunCancellable(Frame in_frame, const char* in_method, const char* in_step, Call in_call)
+SQLRETURN Connection::RunCancellable(const char* in_method, Call in_call)
 {
     CriticalSectionLock connectionLock(m_connectionLock);
-    const std::string step = in_step != nullptr ? std::string(in_step) : std::string();
-    if (!step.empty())
     {
-        StepHook::ReportStep(("GetConnectionLock_" + step).c_str());
+        CriticalSectionLock cancelLock(m_cancelLock);
+        ClearPendingCancel();
+        m_isRunning = true;
     }
+    SQLRETURN result = SQL_ERROR;
+    try
+    {
+        LogEntrance(LOG_CLASS, in_method);
+        ClearForCall();
+        result = WithWarnings(in_call());
+    }
+    catch (...)
+    {
+        result = FailurePoster::PostCurrentFailure(*m_diagnostics, m_log, LOG_CLASS, in_method);
+    }
+    SetRunning(false);
+    return result;
+}
+
+template <typename Call>
+SQLRETURN Connection::RunForStatement(Statement& io_statement,
+                                      Frame in_frame,
+                                      const char* in_method,
+                                      const char* in_step,
+                                      Call in_call)
+{
+    const Statement::CancelableCall cancelable(io_statement);
+    CriticalSectionLock connectionLock(m_connectionLock);
+    const std::string step(in_step);
+    StepHook::ReportStep(("GetConnectionLock_" + step).c_str());
     {
         CriticalSectionLock cancelLock(m_cancelLock);
         if (in_frame == Frame::CANCELLABLE)
@@ -158,18 +185,17 @@ SQLRETURN Connection::RunCancellable(Frame in_frame, const char* in_method, cons
     try
     {
         LogEntrance(LOG_CLASS, in_method);
-        m_diagnostics->Clear();
-        result = WithWarnings(in_call());
+        io_statement.ClearForCall();
+        // A cancel that came while the statement waited for the connection ends its call here.
+        io_statement.ThrowIfCanceled();
+        result = in_call();
     }
     catch (...)
     {
-        result = FailurePoster::PostCurrentFailure(*m_diagnostics, m_log, LOG_CLASS, in_method);
+        result = FailurePoster::PostCurrentFailure(io_statement.GetDiagManager(), m_log, LOG_CLASS, in_method);
     }
     SetRunning(false);
-    if (!step.empty())
-    {
-        StepHook::ReportStep(("FreeConnectionLock_" + step).c_str());
-    }
+    StepHook::ReportStep(("FreeConnectionLock_" + step).c_str());
     return result;
 }
 
@@ -192,7 +218,7 @@ SQLRETURN Connection::RunGuarded(const char* in_method, bool in_canSkipLock, Cal
     try
     {
         LogEntrance(LOG_CLASS, in_method);
-        m_diagnostics->Clear();
+        ClearForCall();
         const SQLRETURN result = in_call();
         if (!step.empty())
         {
@@ -207,6 +233,14 @@ SQLRETURN Connection::RunGuarded(const char* in_method, bool in_canSkipLock, Cal
     catch (...)
     {
         return FailurePoster::PostCurrentFailure(*m_diagnostics, m_log, LOG_CLASS, in_method);
+    }
+}
+
+void Connection::ClearForCall()
+{
+    if (!ODBCTask::IsRunningFor(*this))
+    {
+        m_diagnostics->Clear();
     }
 }
 
@@ -251,7 +285,7 @@ SQLRETURN Connection::SQLBrowseConnectW(SQLWCHAR* in_connectionString,
                                         SQLSMALLINT in_bufferLength,
                                         SQLSMALLINT* out_stringLength)
 {
-    return RunCancellable(Frame::CANCELLABLE, "SQLBrowseConnectW", nullptr, [&] {
+    return RunCancellable("SQLBrowseConnectW", [&] {
         const SQLRETURN result = GetState().SQLBrowseConnectW(*this, in_connectionString, in_stringLength,
                                                               out_connectionString, in_bufferLength, out_stringLength);
         AfterConnect(result, true);
@@ -283,7 +317,7 @@ SQLRETURN Connection::SQLConnectW(SQLWCHAR* in_serverName,
                                   SQLWCHAR* in_authentication,
                                   SQLSMALLINT in_authenticationLength)
 {
-    return RunCancellable(Frame::CANCELLABLE, "SQLConnectW", nullptr, [&] {
+    return RunCancellable("SQLConnectW", [&] {
         const SQLRETURN result =
             GetState().SQLConnectW(*this, in_serverName, in_serverNameLength, in_userName, in_userNameLength,
                                    in_authentication, in_authenticationLength);
@@ -297,8 +331,8 @@ SQLRETURN Connection::SQLDisconnect()
 {
     // A call on one of the statements holds the connection's lock while it waits on the server:
     // the disconnect is refused at once instead of waiting for that call to end and then
-    // succeeding. The check under the lock below catches a call that begins meanwhile.
-    if (HasBusyStatements())
+    // succeeding. A call that begins meanwhile refuses the free of the statements under the lock.
+    if (HandleFree::HasStatementInCall(*this))
     {
         LogEntrance(LOG_CLASS, "SQLDisconnect");
         // Under the lock the guarded calls hold throughout, which they clear and read their
@@ -308,21 +342,12 @@ SQLRETURN Connection::SQLDisconnect()
         m_diagnostics->PostError(DIAG_FUNCTION_SEQUENCE_ERROR, ODBC_COMPONENT_ID, u"FuncSeqErr", -1, -1);
         return SQL_ERROR;
     }
-    return RunCancellable(Frame::CANCELLABLE, "SQLDisconnect", nullptr, [&] {
+    return RunCancellable("SQLDisconnect", [&] {
         if (m_transactionState->IsInTransaction())
         {
             m_diagnostics->PostError(DIAG_INVALID_TRANSACTION_STATE, ODBC_COMPONENT_ID, u"OutstandingTransDuringDisconn",
                                      -1, -1);
             return SQLRETURN(SQL_ERROR);
-        }
-        // Calls still run on statements that the disconnect would free; a refusal changes nothing.
-        if (HasBusyStatements())
-        {
-            throw ErrorException(DIAG_FUNCTION_SEQUENCE_ERROR, ODBC_COMPONENT_ID, u"FuncSeqErr", -1, -1);
-        }
-        if (m_transactionState->IsAutoCommit())
-        {
-            CloseAllCursors();
         }
         const SQLRETURN result = GetState().SQLDisconnect(*this);
         m_tracker->ClearConnection();
@@ -344,7 +369,7 @@ SQLRETURN Connection::SQLDriverConnectW(SQLHWND in_window,
                                         SQLSMALLINT* out_stringLength,
                                         SQLUSMALLINT in_driverCompletion)
 {
-    return RunCancellable(Frame::CANCELLABLE, "SQLDriverConnectW", nullptr, [&] {
+    return RunCancellable("SQLDriverConnectW", [&] {
         const SQLRETURN result =
             GetState().SQLDriverConnectW(*this, in_window, in_connectionString, in_stringLength, out_connectionString,
                                          in_bufferLength, out_stringLength, in_driverCompletion);
@@ -355,7 +380,7 @@ SQLRETURN Connection::SQLDriverConnectW(SQLHWND in_window,
 
 SQLRETURN Connection::SQLEndTran(SQLSMALLINT in_handleType, SQLSMALLINT in_completionType)
 {
-    return RunCancellable(Frame::CANCELLABLE, "SQLEndTran", nullptr, [&] {
+    return RunCancellable("SQLEndTran", [&] {
         if (!m_transactionState->IsInTransaction())
         {
             return SQLRETURN(SQL_SUCCESS);
@@ -366,23 +391,30 @@ SQLRETURN Connection::SQLEndTran(SQLSMALLINT in_handleType, SQLSMALLINT in_compl
 
 SQLRETURN Connection::SQLExecDirectW(Statement& io_statement, SQLWCHAR* in_statementText, SQLINTEGER in_textLength)
 {
-    return RunCancellable(Frame::EXECUTION, "SQLExecDirectW", "SQLExecDirect", [&] {
+    return RunForStatement(io_statement, Frame::EXECUTION, "SQLExecDirectW", "SQLExecDirect", [&] {
         return GetState().SQLExecDirectW(*this, io_statement, in_statementText, in_textLength);
     });
 }
 
 SQLRETURN Connection::SQLExecute(Statement& io_statement)
 {
-    return RunCancellable(Frame::EXECUTION, "SQLExecute", "SQLExecute",
-                          [&] { return GetState().SQLExecute(*this, io_statement); });
+    return RunForStatement(io_statement, Frame::EXECUTION, "SQLExecute", "SQLExecute",
+                           [&] { return GetState().SQLExecute(*this, io_statement); });
 }
 
 SQLRETURN Connection::SQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle)
 {
-    return RunGuarded("SQLFreeHandle", true, [&] {
+    LogEntrance(LOG_CLASS, "SQLFreeHandle");
+    try
+    {
         GetState().SQLFreeHandle(*this, in_handleType, in_handle);
-        return SQLRETURN(SQL_SUCCESS);
-    });
+        return SQL_SUCCESS;
+    }
+    catch (...)
+    {
+        return HandleFree::PostCurrentFailure(m_environment.GetDriver(), in_handleType, in_handle, m_log, LOG_CLASS,
+                                              "SQLFreeHandle");
+    }
 }
 
 SQLRETURN Connection::SQLGetConnectAttr(SQLINTEGER in_attribute,
@@ -430,7 +462,7 @@ SQLRETURN Connection::SQLNativeSqlW(SQLWCHAR* in_statementText,
 
 SQLRETURN Connection::SQLSetConnectAttr(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_stringLength)
 {
-    return RunCancellable(Frame::CANCELLABLE, "SQLSetConnectAttr", nullptr, [&] {
+    return RunCancellable("SQLSetConnectAttr", [&] {
         LogInfo("SQLSetConnectAttr", "Attribute: %s (%d)", ConnectionAttrTypes::GetName(in_attribute), in_attribute);
         GetState().SQLSetConnectAttr(*this, in_attribute, in_value, in_stringLength);
         return SQLRETURN(SQL_SUCCESS);
@@ -441,7 +473,7 @@ SQLRETURN Connection::ExecuteCatalogFunction(Statement& io_statement,
                                              int32_t in_functionId,
                                              const std::vector<Variant>& in_arguments)
 {
-    return RunCancellable(Frame::CANCELLABLE, "ExecuteCatalogFunction", "ExecuteCatalogFunction", [&] {
+    return RunForStatement(io_statement, Frame::CANCELLABLE, "ExecuteCatalogFunction", "ExecuteCatalogFunction", [&] {
         LogCatalogCall(in_functionId, in_arguments);
         return GetState().ExecuteCatalogFunction(*this, io_statement, in_functionId, in_arguments);
     });
@@ -530,6 +562,8 @@ void Connection::AddStatement(std::unique_ptr<Statement> in_statement)
 {
     {
         CriticalSectionLock lock(m_statementListLock);
+        m_statements.reserve(m_statements.size() + 1);
+        m_environment.GetDriver().RegisterStatement(in_statement->GetHandle(), in_statement.get());
         m_statements.push_back(std::move(in_statement));
     }
     m_tracker->AddStatement();
@@ -577,41 +611,6 @@ void Connection::DeleteAllStatements()
     }
     m_tracker->RemoveOpenCursors(openCursors);
     m_tracker->RemoveStatements(statements);
-}
-
-bool Connection::CloseToCalls(HandleClosing& io_closing)
-{
-    if (!io_closing.Close(GetSlot()) || !CloseStatementsToCalls(io_closing))
-    {
-        return false;
-    }
-    {
-        CriticalSectionLock lock(m_descriptorListLock);
-        Driver& driver = m_environment.GetDriver();
-        for (const std::unique_ptr<ExplicitAppDescriptor>& descriptor : m_descriptors)
-        {
-            if (!io_closing.Close(driver.GetDescriptorSlot(descriptor->GetHandle())))
-            {
-                return false;
-            }
-        }
-    }
-    return !IsBusy();
-}
-
-bool Connection::CloseStatementsToCalls(HandleClosing& io_closing)
-{
-    CriticalSectionLock lock(m_statementListLock);
-    return std::all_of(m_statements.begin(), m_statements.end(), [&](const std::unique_ptr<Statement>& in_statement) {
-        return in_statement->CloseToCalls(io_closing);
-    });
-}
-
-bool Connection::HasBusyStatements()
-{
-    CriticalSectionLock lock(m_statementListLock);
-    return std::any_of(m_statements.begin(), m_statements.end(),
-                       [](const std::unique_ptr<Statement>& in_statement) { return in_statement->IsBusy(); });
 }
 
 bool Connection::HasStatements()
@@ -697,6 +696,8 @@ bool Connection::AreStatementsAsync()
 void Connection::AddDescriptor(std::unique_ptr<ExplicitAppDescriptor> in_descriptor)
 {
     CriticalSectionLock lock(m_descriptorListLock);
+    m_descriptors.reserve(m_descriptors.size() + 1);
+    m_environment.GetDriver().RegisterAppDescriptor(in_descriptor->GetHandle(), in_descriptor.get());
     m_descriptors.push_back(std::move(in_descriptor));
 }
 
@@ -795,6 +796,11 @@ void Connection::RollbackTransaction(bool in_flag)
 bool Connection::IsInTransaction()
 {
     return m_transactionState->IsInTransaction();
+}
+
+bool Connection::IsAutoCommit()
+{
+    return m_transactionState->IsAutoCommit();
 }
 
 void Connection::NotifyStatementsOfEndTransaction()

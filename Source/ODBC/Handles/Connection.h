@@ -36,7 +36,6 @@ class Descriptor;
 class DiagManager;
 class Environment;
 class ExplicitAppDescriptor;
-class HandleClosing;
 class Statement;
 
 /// The object behind one connection handle. Each ODBC member takes the connection's locks, clears
@@ -45,10 +44,11 @@ class Statement;
 /// SQL_ERROR. The connection owns its data-store connection, diagnostics, attributes,
 /// statements, transaction state and the settings of a browse dialogue; its environment owns it.
 ///
-/// Three call frames: the cancellable one (connect, disconnect, SQLEndTran, SQLSetConnectAttr,
-/// catalog functions) holds the cancel lock only to start and end, so that SQLCancelHandle can
-/// reach a running call; the execution frame (SQLExecDirect, SQLExecute) is the same but leaves
-/// a pending cancel for the statement; the guarded frame holds the cancel lock throughout.
+/// Three call frames: the cancellable one (connect, disconnect, SQLEndTran, SQLSetConnectAttr)
+/// holds the cancel lock only to start and end, so that SQLCancelHandle can reach a running call;
+/// the guarded frame holds the cancel lock throughout; the statement frame runs a statement's
+/// execution or catalog function under the connection's lock, as a call on the statement: it
+/// clears and posts the statement's diagnostics and never the connection's.
 class Connection : public ODBCHandle
 {
 public:
@@ -90,6 +90,9 @@ public:
     SQLRETURN SQLEndTran(SQLSMALLINT in_handleType, SQLSMALLINT in_completionType);
     SQLRETURN SQLExecDirectW(Statement& io_statement, SQLWCHAR* in_statementText, SQLINTEGER in_textLength);
     SQLRETURN SQLExecute(Statement& io_statement);
+
+    /// SQLFreeHandle of statement or descriptor in_handle: a call on that handle, which leaves the
+    /// connection's diagnostics alone and posts its failure (HY010 when refused) on the handle.
     SQLRETURN SQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle);
     SQLRETURN SQLGetConnectAttr(SQLINTEGER in_attribute,
                                 SQLPOINTER out_value,
@@ -114,15 +117,8 @@ public:
 
     // Statements.
 
-    /// Closes the connection, its statements and descriptors to new calls for its free: false
-    /// while a call runs on one of them or a task on the connection or a statement; io_closing
-    /// opens again what it closed unless the free goes ahead.
-    bool CloseToCalls(HandleClosing& io_closing);
-
-    /// The same for the statements alone, which a disconnect frees.
-    bool CloseStatementsToCalls(HandleClosing& io_closing);
-
-    /// Takes in_statement over and counts it.
+    /// Registers in_statement under its handle with the driver and takes it over, in one step
+    /// under the statement list, so that a free never meets it half added.
     void AddStatement(std::unique_ptr<Statement> in_statement);
 
     /// Takes in_statement out of the connection's statements and counts, handing it to the
@@ -133,9 +129,6 @@ public:
     /// Frees every statement and its handle.
     void DeleteAllStatements();
     bool HasStatements();
-
-    /// Whether a statement of the connection is still used by a call.
-    bool HasBusyStatements();
 
     /// SQLCloseCursor on every statement with an open cursor.
     void CloseAllCursors();
@@ -158,7 +151,7 @@ public:
 
     // Descriptors the application allocated on the connection.
 
-    /// Takes in_descriptor over.
+    /// Registers in_descriptor under its handle with the driver and takes it over, in one step.
     void AddDescriptor(std::unique_ptr<ExplicitAppDescriptor> in_descriptor);
 
     /// Takes in_descriptor out of the connection's descriptors, handing it to the caller to
@@ -179,6 +172,7 @@ public:
     void RollbackTransaction(bool in_flag);
 
     bool IsInTransaction();
+    bool IsAutoCommit();
     void NotifyStatementsOfEndTransaction();
     void SetAutoCommit(bool in_isOn);
 
@@ -230,14 +224,28 @@ public:
     void LogEntrance(const char* in_class, const char* in_method);
 
 private:
+    friend class HandleFree;
+    friend class HandleFreeLists;
+
     enum class Frame
     {
+        /// Forgets a cancel that SQLCancelHandle left pending.
         CANCELLABLE,
+        /// Leaves a pending cancel for the statement's execution.
         EXECUTION
     };
 
     template <typename Call>
-    SQLRETURN RunCancellable(Frame in_frame, const char* in_method, const char* in_step, Call in_call);
+    SQLRETURN RunCancellable(const char* in_method, Call in_call);
+
+    /// The frame of io_statement's executions and catalog functions: the call is counted as a
+    /// cancelable one of the statement from before it waits for the connection's lock.
+    template <typename Call>
+    SQLRETURN RunForStatement(Statement& io_statement, Frame in_frame, const char* in_method, const char* in_step, Call in_call);
+
+    /// Clears the diagnostics at the start of a call, unless it is this connection's task,
+    /// whose start cleared them.
+    void ClearForCall();
 
     template <typename Call>
     SQLRETURN RunGuarded(const char* in_method, bool in_canSkipLock, Call in_call);

@@ -8,6 +8,7 @@
 #include "ODBC/Exceptions/ODBCInternalException.h"
 #include "ODBC/Exceptions/NoDataException.h"
 #include "ODBC/Handles/Connection.h"
+#include "ODBC/Handles/HandleFree.h"
 #include "ODBC/States/EnvironmentState.h"
 #include "ODBC/States/EnvironmentState1Allocated.h"
 #include "Support/AttributeData.h"
@@ -94,7 +95,6 @@ SQLRETURN Environment::SQLEndTran(SQLSMALLINT in_completionType)
 SQLRETURN Environment::SQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle)
 {
     LogEntrance("SQLFreeHandle");
-    m_diagnostics->Clear();
     CriticalSectionLock lock(m_lock);
     try
     {
@@ -107,7 +107,7 @@ SQLRETURN Environment::SQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_han
     }
     catch (...)
     {
-        return PostFailure("SQLFreeHandle");
+        return HandleFree::PostCurrentFailure(m_driver, SQL_HANDLE_DBC, in_handle, m_log, LOG_CLASS, "SQLFreeHandle");
     }
 }
 
@@ -158,37 +158,10 @@ void Environment::AddConnection(std::unique_ptr<Connection> in_connection)
     m_connections.push_back(std::move(in_connection));
 }
 
-bool Environment::RemoveConnection(Connection* in_connection)
-{
-    std::unique_ptr<Connection> removed;
-    {
-        CriticalSectionLock lock(m_lock);
-        const auto found = std::find_if(m_connections.begin(), m_connections.end(),
-                                        [in_connection](const std::unique_ptr<Connection>& in_entry) {
-                                            return in_entry.get() == in_connection;
-                                        });
-        if (found == m_connections.end())
-        {
-            return false;
-        }
-        removed = std::move(*found);
-        m_connections.erase(found);
-    }
-    return true;
-}
-
 size_t Environment::GetConnectionCount()
 {
     CriticalSectionLock lock(m_lock);
     return m_connections.size();
-}
-
-bool Environment::HasBusyConnections()
-{
-    CriticalSectionLock lock(m_lock);
-    return std::any_of(m_connections.begin(), m_connections.end(), [](const std::unique_ptr<Connection>& in_connection) {
-        return in_connection->IsBusy() || in_connection->HasBusyStatements();
-    });
 }
 
 SQLRETURN Environment::CommitTransactions()

@@ -25,6 +25,7 @@ class DiagManager;
 class Driver;
 class EnvironmentAttributes;
 class EnvironmentState;
+class HandleSlot;
 
 /// The object behind one environment handle: its attributes, its diagnostics, its current
 /// state and its connections, over the data-store environment it owns. Each ODBC member clears
@@ -48,7 +49,9 @@ public:
     /// SQLEndTran on this environment: commits or rolls back every connection in a transaction.
     SQLRETURN SQLEndTran(SQLSMALLINT in_completionType);
 
-    /// SQLFreeHandle of connection in_handle.
+    /// SQLFreeHandle of connection in_handle: a call on the connection, which leaves the
+    /// environment's diagnostics alone and posts its failure (HY010 when refused) on the
+    /// connection.
     SQLRETURN SQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle);
 
     /// SQLGetEnvAttr: SQL_NO_DATA without a record for an attribute that has no value.
@@ -62,13 +65,7 @@ public:
     /// Takes in_connection over, after the connections allocated before.
     void AddConnection(std::unique_ptr<Connection> in_connection);
 
-    /// Deletes in_connection when it is one of this environment's; whether it was.
-    bool RemoveConnection(Connection* in_connection);
-
     size_t GetConnectionCount();
-
-    /// Whether a call still uses one of the connections or one of their statements.
-    bool HasBusyConnections();
 
     /// Ends the transaction of every connection that has one, in the order they were allocated:
     /// SQL_SUCCESS when all ended so, SQL_SUCCESS_WITH_INFO when one ended with a warning; the
@@ -85,6 +82,12 @@ public:
     void UnregisterTransaction();
     SQLRETURN RollbackTransactions();
 
+    /// Given by the registry once the environment is registered.
+    void AttachSlot(HandleSlot& io_slot) { m_slot = &io_slot; }
+
+    /// The slot its calls count on and its free closes; null before it is registered.
+    HandleSlot* GetSlot() { return m_slot; }
+
     Driver& GetDriver() { return m_driver; }
     DSI::DSIEnvironment& GetDSIEnvironment() { return *m_dsiEnvironment; }
     DiagManager& GetDiagManager() { return *m_diagnostics; }
@@ -92,6 +95,9 @@ public:
     DSI::DSILog* GetLog() { return m_log; }
 
 private:
+    friend class HandleFree;
+    friend class HandleFreeLists;
+
     SQLRETURN EndTransactions(SQLSMALLINT in_completionType);
 
     /// Posts the failure of member in_method and returns SQL_ERROR; never throws.
@@ -114,6 +120,7 @@ private:
     std::vector<std::unique_ptr<Connection>> m_connections;
     Support::CriticalSection m_transactionCountLock;
     uint64_t m_transactionCount = 0;
+    HandleSlot* m_slot = nullptr;
 };
 
 } // namespace ODBC

@@ -2,6 +2,8 @@
 
 #include "ODBC/Handles/HandleSlot.h"
 
+#include <algorithm>
+
 namespace Orvik {
 namespace ODBC {
 
@@ -27,6 +29,25 @@ bool HandleClosing::Close(HandleSlot* io_slot)
         return false;
     }
     return true;
+}
+
+void HandleClosing::Kill(HandleSlot* io_slot)
+{
+    const auto found = std::find(m_closed.begin(), m_closed.end(), io_slot);
+    if (found != m_closed.end())
+    {
+        m_closed.erase(found);
+        io_slot->Kill();
+    }
+}
+
+void HandleClosing::KillAll()
+{
+    for (HandleSlot* slot : m_closed)
+    {
+        slot->Kill();
+    }
+    m_closed.clear();
 }
 
 } // namespace ODBC

@@ -7,26 +7,31 @@ namespace ODBC {
 
 class HandleSlot;
 
-/// Closes the handles that a free takes away to new calls, all of them or none: a free that
-/// meets a handle with a call on it is refused, and this opens again every handle it closed,
-/// unless the free went ahead (Keep) and the handles are unregistered.
+/// The slots a free closes: of the handles it takes away, and of those it holds still while it
+/// works on them. Closing them all is the free's test, which only changes the slots; once every
+/// one is closed the free decides. Kill makes the slots of the handles it takes away dead, the
+/// point of no return; whatever is still closed when this goes is opened again: all of them when
+/// the free was refused, the held ones when it went ahead.
 class HandleClosing
 {
 public:
     HandleClosing() = default;
 
-    /// Opens again what it closed, unless kept.
+    /// Opens again what is still closed.
     ~HandleClosing();
 
     HandleClosing(const HandleClosing&) = delete;
     HandleClosing& operator=(const HandleClosing&) = delete;
 
-    /// Closes io_slot (null, a value registered nowhere, passes): false while a call is counted
-    /// on it.
+    /// Closes io_slot (null passes): false while a call is counted on it or another free holds
+    /// it, and the free is then refused.
     bool Close(HandleSlot* io_slot);
 
-    /// The free goes ahead: what was closed stays closed.
-    void Keep() { m_closed.clear(); }
+    /// Kills io_slot, one that this closed.
+    void Kill(HandleSlot* io_slot);
+
+    /// Kills every slot this closed.
+    void KillAll();
 
 private:
     std::vector<HandleSlot*> m_closed;

@@ -16,6 +16,14 @@ public:
     /// Takes over the count that io_slot's Enter made for in_object.
     HandleEntry(HandleSlot& io_slot, void* in_object) : m_slot(&io_slot), m_object(in_object) {}
 
+    /// Counts a call on io_slot (null counts nothing): empty when the slot is dead. Waits while a
+    /// free that closed the slot decides.
+    static HandleEntry Enter(HandleSlot* io_slot)
+    {
+        void* object = io_slot != nullptr ? io_slot->Enter() : nullptr;
+        return object != nullptr ? HandleEntry(*io_slot, object) : HandleEntry();
+    }
+
     HandleEntry(HandleEntry&& io_other) noexcept : m_slot(io_other.m_slot), m_object(io_other.m_object)
     {
         io_other.m_slot = nullptr;

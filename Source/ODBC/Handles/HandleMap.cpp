@@ -35,13 +35,7 @@ void* HandleMap::Find(HandleValue in_handle)
 
 HandleEntry HandleMap::Enter(HandleValue in_handle)
 {
-    HandleSlot* slot = FindSlot(in_handle);
-    if (slot == nullptr)
-    {
-        return HandleEntry();
-    }
-    void* object = slot->Enter();
-    return object == nullptr ? HandleEntry() : HandleEntry(*slot, object);
+    return HandleEntry::Enter(FindSlot(in_handle));
 }
 
 HandleSlot* HandleMap::GetSlot(HandleValue in_handle)
@@ -56,7 +50,7 @@ void HandleMap::Unregister(HandleValue in_handle)
     const auto found = m_slots.find(in_handle);
     if (found != m_slots.end())
     {
-        found->second->Empty();
+        found->second->Kill();
     }
     m_generator.ReleaseHandle(in_handle);
 }

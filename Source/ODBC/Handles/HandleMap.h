@@ -15,10 +15,10 @@ namespace ODBC {
 /// The registry of one kind of handle: handle values to the objects behind them, which it does
 /// not own. A value registered in another kind's registry is not found here. Each value has a
 /// slot (HandleSlot) that the registry keeps as long as it lives: a call counts itself on the
-/// slot in the same step as it finds the object, and a free closes the slot only while no call
-/// is counted, so that no call ever works on an object being freed. The slot last found is
-/// cached, so that repeated calls on one handle need neither search nor lock. Safe from any
-/// thread.
+/// slot in the same step as it finds the object, and a free kills the slot only once it closed
+/// it while no call was counted, so that no call ever works on an object being freed. The slot
+/// last found is cached, so that repeated calls on one handle need neither search nor lock. Safe
+/// from any thread.
 class HandleMap
 {
 public:
@@ -36,19 +36,20 @@ public:
     /// Registers in_object under in_handle, which the caller drew from the generator.
     void Register(HandleValue in_handle, void* in_object);
 
-    /// The object registered under in_handle, or null; counts no call. For callers that keep the
-    /// object from being freed otherwise.
+    /// The object registered under in_handle, or null once its free killed it; counts no call.
+    /// For callers that keep the object from being freed otherwise.
     void* Find(HandleValue in_handle);
 
     /// The object registered under in_handle with one call counted on it until the entry goes,
-    /// or an empty entry when nothing is registered under the value or its free has closed it.
+    /// or an empty entry when nothing is registered under the value or its free killed it. Waits
+    /// while a free that closed the slot decides.
     HandleEntry Enter(HandleValue in_handle);
 
     /// The slot of in_handle while an object is registered under it, else null.
     HandleSlot* GetSlot(HandleValue in_handle);
 
-    /// Closes in_handle to calls, empties its slot and gives the value back to the generator.
-    /// Callers unregister only values they registered.
+    /// Kills the slot of in_handle, if its free has not, and gives the value back to the
+    /// generator. Callers unregister only values they registered, once the object is gone.
     void Unregister(HandleValue in_handle);
 
 private:

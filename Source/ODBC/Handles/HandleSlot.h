@@ -9,12 +9,17 @@ namespace Orvik {
 namespace ODBC {
 
 /// What the calls on one handle value of a registry count on: the object registered under the
-/// value, whether the value is open to calls, and how many calls are counted on it. A registry
-/// keeps the slot of each value it was given for as long as the registry lives and hands it to
-/// whatever it registers under that value later, so a call that found the slot may count itself
-/// on it whatever became of the object meanwhile. A free closes the slot, which only succeeds
-/// while no call is counted, and a call that counts itself on a closed slot takes its count back
-/// and finds nothing: no call ever reaches a freed object.
+/// value, how many calls are counted on it, and where its free stands. A registry keeps the slot
+/// of each value it was given for as long as the registry lives and hands it to whatever it
+/// registers under that value later, so a call that found the slot may count itself on it
+/// whatever became of the object meanwhile.
+///
+/// A free first closes the slots of every handle it takes away, each only while no call is
+/// counted on it; then, all closed, it either kills them (the point of no return: from then on
+/// no call finds them, and the objects may go) or opens them again (the free is refused and
+/// nothing changed). A call that comes while a slot is closed waits until the free decides, so
+/// that a refused free never hides a live handle; one that comes after the kill finds nothing.
+/// A closing free takes no lock and waits for nothing until it decides, so the wait is short.
 class HandleSlot
 {
 public:
@@ -25,58 +30,67 @@ public:
 
     HandleValue GetHandle() const { return m_handle; }
 
-    /// Counts a call and returns the object, or returns null with nothing counted when the slot
-    /// is closed.
+    /// Counts a call and returns the object, or returns null with nothing counted once the
+    /// slot is dead. Waits while a free that closed the slot decides.
     void* Enter()
     {
         // Acquires what Open published with the object.
-        if ((m_state.fetch_add(1, std::memory_order_acquire) & CLOSED) != 0)
-        {
-            Leave();
-            return nullptr;
-        }
-        return m_object.load(std::memory_order_relaxed);
+        const uint32_t before = m_state.fetch_add(1, std::memory_order_acquire);
+        return (before & (DEAD | CLOSED)) == 0 ? m_object.load(std::memory_order_relaxed) : EnterSlowly(before);
     }
 
     /// Ends a call that Enter counted.
     void Leave() { m_state.fetch_sub(1, std::memory_order_release); }
 
-    /// The object registered, open or closed, or null; counts nothing.
-    void* GetObject() const { return m_object.load(std::memory_order_acquire); }
+    /// The object registered, or null once the slot is dead; counts nothing.
+    void* GetObject() const
+    {
+        return (m_state.load(std::memory_order_acquire) & DEAD) != 0 ? nullptr
+                                                                     : m_object.load(std::memory_order_acquire);
+    }
 
-    /// Closes the slot to new calls, which only succeeds while no call is counted on it.
+    /// Closes the slot for a free: only while it is open and no call is counted on it.
     bool Close()
     {
         uint32_t idle = 0;
         return m_state.compare_exchange_strong(idle, CLOSED, std::memory_order_acq_rel);
     }
 
-    /// Opens a slot that Close closed again: the free it was closed for was refused after all.
+    /// Opens a slot that Close closed again: the free was refused, or only held the handle.
     void Reopen() { m_state.fetch_and(~CLOSED, std::memory_order_release); }
 
-    /// Takes in_object and opens the slot to calls on it.
-    void Open(void* in_object)
+    /// Kills the slot: calls that waited on the close, and every later one, find nothing. For a
+    /// slot its free closed, or one whose object was never handed out (an allocation undone).
+    void Kill()
     {
-        m_object.store(in_object, std::memory_order_relaxed);
+        // Dead before open: a call that waited on the close tries again and finds nothing.
+        m_state.fetch_or(DEAD, std::memory_order_acq_rel);
         m_state.fetch_and(~CLOSED, std::memory_order_release);
     }
 
-    /// Closes the slot, whatever is counted on it, and forgets its object.
-    void Empty()
+    /// Takes in_object and opens the dead slot to calls on it.
+    void Open(void* in_object)
     {
-        m_state.fetch_or(CLOSED, std::memory_order_acq_rel);
-        m_object.store(nullptr, std::memory_order_release);
+        m_object.store(in_object, std::memory_order_relaxed);
+        m_state.fetch_and(~DEAD, std::memory_order_release);
     }
 
     /// Whether a call is counted on the slot.
-    bool IsEntered() const { return (m_state.load(std::memory_order_acquire) & ~CLOSED) != 0; }
+    bool IsEntered() const { return (m_state.load(std::memory_order_acquire) & COUNT) != 0; }
 
 private:
-    static constexpr uint32_t CLOSED = 0x80000000u;
+    /// Enter once the count met a closed or dead slot: takes the count back, then waits for the
+    /// free's decision while the slot is closed and tries again.
+    void* EnterSlowly(uint32_t in_before);
+
+    static constexpr uint32_t DEAD = 0x80000000u;
+    static constexpr uint32_t CLOSED = 0x40000000u;
+    static constexpr uint32_t COUNT = ~(DEAD | CLOSED);
 
     const HandleValue m_handle;
-    // CLOSED, and below it the number of calls counted; a slot begins closed, without an object.
-    std::atomic<uint32_t> m_state{CLOSED};
+    // DEAD, CLOSED, and below them the number of calls counted; a slot begins dead, without an
+    // object.
+    std::atomic<uint32_t> m_state{DEAD};
     std::atomic<void*> m_object{nullptr};
 };
 

@@ -20,28 +20,17 @@ void ODBCHandle::FinishPendingTask()
 
 void ODBCHandle::SetPendingTask(std::unique_ptr<ODBCTask> in_task)
 {
+    // Counted first: the installing call holds a count, so the slot can be neither closed nor
+    // dead, and the count cannot fail.
+    HandleEntry entry = in_task != nullptr ? Enter() : HandleEntry();
     m_pendingTask = std::move(in_task);
+    m_taskEntry = std::move(entry);
     m_hasPendingTask.store(m_pendingTask != nullptr);
-}
-
-bool ODBCHandle::HasRunningTask()
-{
-    return m_pendingTask != nullptr && !m_pendingTask->IsDone();
-}
-
-bool ODBCHandle::IsBusy()
-{
-    return m_callsRunning > 0 || (m_slot != nullptr && m_slot->IsEntered()) || HasRunningTask();
 }
 
 HandleEntry ODBCHandle::Enter()
 {
-    if (m_slot == nullptr)
-    {
-        return HandleEntry();
-    }
-    void* object = m_slot->Enter();
-    return object == nullptr ? HandleEntry() : HandleEntry(*m_slot, object);
+    return HandleEntry::Enter(m_slot);
 }
 
 } // namespace ODBC

@@ -20,26 +20,11 @@ class ODBCTask;
 /// dispatched call takes after the dispatch lock.
 ///
 /// A call is counted from the lookup that found the handle by its value, on the registry's slot
-/// of the handle (see HandleSlot), and the frames of the members count again what they run; a
-/// free refuses a busy handle.
+/// of the handle (see HandleSlot), and a task counts as a call from its start until a later call
+/// collects it: a handle is busy, and its free refused, exactly while its slot counts a call.
 class ODBCHandle
 {
 public:
-    /// Counts one call on the handle for its scope, which begins before the call takes any of the
-    /// handle's locks and ends after it left them all.
-    class RunningCall
-    {
-    public:
-        explicit RunningCall(ODBCHandle& io_handle) : m_handle(io_handle) { ++m_handle.m_callsRunning; }
-        ~RunningCall() { --m_handle.m_callsRunning; }
-
-        RunningCall(const RunningCall&) = delete;
-        RunningCall& operator=(const RunningCall&) = delete;
-
-    private:
-        ODBCHandle& m_handle;
-    };
-
     ODBCHandle(const ODBCHandle&) = delete;
     ODBCHandle& operator=(const ODBCHandle&) = delete;
 
@@ -51,28 +36,17 @@ public:
     /// The pending task, or null. The caller holds the dispatch lock.
     ODBCTask* GetPendingTask() { return m_pendingTask.get(); }
 
-    /// Installs in_task (null empties the slot) and deletes the task it replaces. The caller
-    /// holds the dispatch lock.
+    /// Installs in_task, which then counts as a call on the handle until it is collected, or
+    /// empties the slot (null), deleting the task it held. The caller holds the dispatch lock
+    /// and, to install a task, counts a call on the handle.
     void SetPendingTask(std::unique_ptr<ODBCTask> in_task);
 
     /// Whether the slot holds a task; read without the dispatch lock.
     bool HasPendingTask() const { return m_hasPendingTask.load(); }
 
-    /// Whether a task started on the handle has not finished. Asked by the thread that frees or
-    /// disconnects the handle, which must then refuse: the call on the worker still uses it.
-    bool HasRunningTask();
-
-    /// Whether a task started on the handle has not finished or a call runs on it on another
-    /// thread, which may wait on the server for long. The thread that frees or disconnects the
-    /// handle asks, and then refuses: the call still uses the handle.
-    bool IsBusy();
-
-    /// Whether the call running now is counted: a call came in by the handle's value, a frame
-    /// counts it, or it is the task on a worker. For the frames that rely on it.
-    bool IsCounted() const
-    {
-        return m_callsRunning > 0 || (m_slot != nullptr && m_slot->IsEntered()) || HasPendingTask();
-    }
+    /// Whether a call is counted on the handle now (a call that came in by its value, or its
+    /// task), for the frames that rely on it. A handle never registered counts nothing.
+    bool IsCounted() const { return m_slot != nullptr && m_slot->IsEntered(); }
 
     /// Given by the registry once the handle is registered.
     void AttachSlot(HandleSlot& io_slot) { m_slot = &io_slot; }
@@ -81,12 +55,16 @@ public:
     HandleSlot* GetSlot() { return m_slot; }
 
     /// Counts a call on the handle, which the caller keeps from being freed meanwhile, as the
-    /// lookup by its value does; empty when the handle is not registered or its free has begun.
+    /// lookup by its value does; empty when the handle is not registered or its free killed it.
     HandleEntry Enter();
+
+    /// A task of the handle was queued, and ran on a worker; the handle's own bookkeeping.
+    virtual void TaskQueued() {}
+    virtual void TaskRan() {}
 
 protected:
     ODBCHandle();
-    ~ODBCHandle();
+    virtual ~ODBCHandle();
 
     /// Waits for a pending task that is still running and deletes it. The destructor of the
     /// handle calls it first, so that no call on a worker works on a handle that is going away.
@@ -96,8 +74,9 @@ private:
     Support::CriticalSection m_dispatchLock;
     std::atomic<bool> m_isAsyncEnabled{false};
     std::unique_ptr<ODBCTask> m_pendingTask;
+    // The pending task's count on the slot.
+    HandleEntry m_taskEntry;
     std::atomic<bool> m_hasPendingTask{false};
-    std::atomic<int> m_callsRunning{0};
     HandleSlot* m_slot = nullptr;
 };
 

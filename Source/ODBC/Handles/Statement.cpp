@@ -20,11 +20,11 @@
 #include "ODBC/Exceptions/ODBCInternalException.h"
 #include "ODBC/Handles/Connection.h"
 #include "ODBC/Handles/Environment.h"
-#include "ODBC/Handles/HandleClosing.h"
 #include "ODBC/Queries/QueryManager.h"
 #include "ODBC/Statement/ColumnFieldNames.h"
 #include "ODBC/States/StatementState.h"
 #include "ODBC/States/StatementState1.h"
+#include "ODBC/Tasks/ODBCTask.h"
 #include "Support/CriticalSectionLock.h"
 
 #include <sqlext.h>
@@ -188,7 +188,6 @@ Statement::~Statement()
 template <typename Call>
 SQLRETURN Statement::RunPlain(const char* in_method, bool in_takesConnectionLock, Call in_call)
 {
-    const RunningCall running(*this);
     std::optional<CriticalSectionLock> connectionLock;
     if (in_takesConnectionLock && !Driver::IsConnectionLockSkipped())
     {
@@ -201,12 +200,10 @@ SQLRETURN Statement::RunPlain(const char* in_method, bool in_takesConnectionLock
     }
     CriticalSectionLock statementLock(m_statementLock);
     CriticalSectionLock cancelLock(m_cancelLock);
-    ConsumeCancel();
-    m_cancelFlags &= static_cast<uint8_t>(~CANCELABLE_CALL);
     try
     {
         LogEntrance(LOG_CLASS, in_method);
-        m_diagnostics->Clear();
+        ClearForCall();
         const SQLRETURN result = WithWarnings(in_call());
         if (!step.empty())
         {
@@ -223,7 +220,7 @@ SQLRETURN Statement::RunPlain(const char* in_method, bool in_takesConnectionLock
 template <typename Call>
 SQLRETURN Statement::RunCancelable(const char* in_method, bool in_takesConnectionLock, const char* in_step, Call in_call)
 {
-    const RunningCall running(*this);
+    const CancelableCall cancelable(*this);
     return RunCountedCancelable(in_method, in_takesConnectionLock, in_step, in_call);
 }
 
@@ -231,7 +228,8 @@ template <typename Call>
 SQLRETURN Statement::RunDispatchedCancelable(const char* in_method, Call in_call)
 {
     // Uncounted, the call would run on a statement that a free on another thread may destroy.
-    assert(IsCounted());
+    assert(GetSlot() == nullptr || IsCounted());
+    const CancelableCall cancelable(*this);
     return RunCountedCancelable(in_method, false, nullptr, in_call);
 }
 
@@ -251,7 +249,6 @@ SQLRETURN Statement::RunCountedCancelable(const char* in_method,
         StepHook::ReportStep((std::string("GetConnectionLock_") + in_step).c_str());
     }
     CriticalSectionLock statementLock(m_statementLock);
-    EnterCancelableCall();
     if (in_step != nullptr && !in_takesConnectionLock)
     {
         StepHook::ReportStep(in_step);
@@ -261,7 +258,9 @@ SQLRETURN Statement::RunCountedCancelable(const char* in_method,
     {
         // SQLExecDirectW's entrance keeps the name log readers have always searched for.
         LogEntrance(LOG_CLASS, std::strcmp(in_method, "SQLExecDirectW") == 0 ? "SQLExectDirectW" : in_method);
-        m_diagnostics->Clear();
+        ClearForCall();
+        // A cancel that came while the call waited for its locks ends it before it begins.
+        ThrowIfCanceled();
         result = WithWarnings(in_call());
     }
     catch (...)
@@ -272,42 +271,39 @@ SQLRETURN Statement::RunCountedCancelable(const char* in_method,
     {
         StepHook::ReportStep((std::string("FreeConnectionLock_") + in_step).c_str());
     }
-    LeaveCancelableCall();
     return result;
-}
-
-void Statement::ConsumeCancel()
-{
-    if ((m_cancelFlags & CANCEL_REQUESTED) != 0)
-    {
-        m_dsiStatement->ClearCancel();
-        m_cancelFlags &= static_cast<uint8_t>(~CANCEL_REQUESTED);
-    }
-}
-
-void Statement::EnterCancelableCall()
-{
-    uint8_t unmarked = 0;
-    if (m_cancelFlags.compare_exchange_strong(unmarked, CANCELABLE_CALL))
-    {
-        return;
-    }
-    CriticalSectionLock cancelLock(m_cancelLock);
-    ConsumeCancel();
-    m_cancelFlags |= CANCELABLE_CALL;
 }
 
 void Statement::LeaveCancelableCall()
 {
-    uint8_t marked = CANCELABLE_CALL;
-    if (m_cancelFlags.compare_exchange_strong(marked, 0))
+    uint32_t flags = m_cancelFlags.load(std::memory_order_acquire);
+    while ((flags & CANCEL_REQUESTED) == 0 || (flags & CANCELABLE_CALLS) > 1)
     {
-        return;
+        if (m_cancelFlags.compare_exchange_weak(flags, flags - 1, std::memory_order_acq_rel))
+        {
+            return;
+        }
     }
-    // A cancel came during the call: the member ends only once SQLCancel, which may still be
-    // acting on it, has left the cancel lock.
+    // The last call counted ends with a request: SQLCancel, which may still act on it, has left
+    // the lock once this has it, and finds the request gone with the count.
     CriticalSectionLock cancelLock(m_cancelLock);
-    m_cancelFlags &= static_cast<uint8_t>(~CANCELABLE_CALL);
+    flags = m_cancelFlags.load(std::memory_order_acquire);
+    while (!m_cancelFlags.compare_exchange_weak(flags, (flags & CANCELABLE_CALLS) == 1 ? 0 : flags - 1,
+                                                std::memory_order_acq_rel))
+    {
+    }
+    if ((flags & CANCELABLE_CALLS) == 1 && m_dsiStatement)
+    {
+        m_dsiStatement->ClearCancel();
+    }
+}
+
+void Statement::ClearForCall()
+{
+    if (!ODBCTask::IsRunningFor(*this))
+    {
+        GetDiagManager().Clear();
+    }
 }
 
 SQLRETURN Statement::WithWarnings(SQLRETURN in_result)
@@ -395,12 +391,16 @@ SQLRETURN Statement::SQLBindParameter(SQLUSMALLINT in_parameter,
 
 SQLRETURN Statement::SQLCancel()
 {
-    const RunningCall running(*this);
     CriticalSectionLock cancelLock(m_cancelLock);
-    const bool isCallRunning = (m_cancelFlags.fetch_or(CANCEL_REQUESTED) & CANCELABLE_CALL) != 0;
-    if (!isCallRunning)
+    // Under the lock, the count may only grow: a call counted now ends after this has left it.
+    const bool isCallRunning = IsInCancelableCall();
+    if (isCallRunning)
     {
-        m_diagnostics->Clear();
+        m_cancelFlags.fetch_or(CANCEL_REQUESTED, std::memory_order_acq_rel);
+    }
+    else
+    {
+        ClearForCall();
     }
     try
     {
@@ -680,8 +680,6 @@ SQLRETURN Statement::EndTransaction(SQLSMALLINT in_completionType, bool in_flag)
 {
     CriticalSectionLock statementLock(m_statementLock);
     CriticalSectionLock cancelLock(m_cancelLock);
-    ConsumeCancel();
-    m_cancelFlags &= static_cast<uint8_t>(~CANCELABLE_CALL);
     try
     {
         LogEntrance(LOG_CLASS, "EndTransaction");
@@ -707,8 +705,9 @@ SQLRETURN Statement::ExecuteCatalogFunction(int32_t in_functionId, const std::ve
 
 // Services.
 
-bool Statement::CloseToCalls(HandleClosing& io_closing)
+std::vector<HandleSlot*> Statement::GetSlots()
 {
+    std::vector<HandleSlot*> slots{GetSlot()};
     if (m_connection != nullptr)
     {
         Driver& driver = m_connection->GetEnvironment().GetDriver();
@@ -716,15 +715,10 @@ bool Statement::CloseToCalls(HandleClosing& io_closing)
              {static_cast<Descriptor*>(m_ipd.get()), static_cast<Descriptor*>(m_ird.get()),
               static_cast<Descriptor*>(m_implicitAPD.get()), static_cast<Descriptor*>(m_implicitARD.get())})
         {
-            if (!io_closing.Close(driver.GetDescriptorSlot(descriptor->GetHandle())))
-            {
-                return false;
-            }
+            slots.push_back(driver.GetDescriptorSlot(descriptor->GetHandle()));
         }
     }
-    // Closed to calls by its value, the statement may still be busy with its task or with a
-    // member that its connection called.
-    return io_closing.Close(GetSlot()) && !IsBusy();
+    return slots;
 }
 
 void Statement::InstallState(std::unique_ptr<StatementState>&& io_next)
@@ -761,12 +755,17 @@ bool Statement::HasOpenCursor()
 
 bool Statement::IsInCancelableCall()
 {
-    return (m_cancelFlags & CANCELABLE_CALL) != 0;
+    return (m_cancelFlags.load(std::memory_order_acquire) & CANCELABLE_CALLS) != 0;
+}
+
+bool Statement::IsCancelRequested()
+{
+    return (m_cancelFlags.load(std::memory_order_acquire) & CANCEL_REQUESTED) != 0;
 }
 
 void Statement::ThrowIfCanceled()
 {
-    if (m_cancelFlags == (CANCELABLE_CALL | CANCEL_REQUESTED))
+    if (IsCancelRequested())
     {
         throw DSI::OperationCanceledException(ODBC_COMPONENT_ID, u"OperationCanceled");
     }
@@ -850,6 +849,9 @@ void Statement::DropAppDescriptor(Descriptor& io_descriptor)
     {
         throw ODBCInternalException(u"DropImplicitAppDesc");
     }
+    // The descriptor's free holds the statement still, with no call on it; the lock orders the
+    // change before any later call.
+    CriticalSectionLock statementLock(m_statementLock);
     const bool isAPD = &io_descriptor == m_currentAPD;
     const bool isARD = &io_descriptor == m_currentARD;
     if (!isAPD && !isARD)

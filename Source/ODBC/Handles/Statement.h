@@ -32,7 +32,6 @@ class AppDescriptorBase;
 class Connection;
 class Descriptor;
 class DiagManager;
-class HandleClosing;
 class ImplParamDescriptor;
 class ImplRowDescriptor;
 class QueryManager;
@@ -48,11 +47,12 @@ class StatementState;
 /// owns it.
 ///
 /// Plain members hold the cancel lock for their whole run; the cancelable ones (execution,
-/// fetching, describing, data at execution, catalog functions) take it only to consume a cancel
-/// request at their start or to wait for one that came during their run, so that SQLCancel,
-/// which takes only the cancel lock, runs beside them on another thread. Locks, outermost first:
-/// the connection-wide lock (SQLCloseCursor, SQLFreeStmt, SQLMoreResults and SQLPrepareW, unless
-/// the driver skips it), the statement lock, the cancel lock.
+/// fetching, describing, data at execution, catalog functions) are counted as such from their
+/// start, before they wait for any lock, to their end, and take the cancel lock only to end with
+/// a cancel request, so that SQLCancel, which takes only the cancel lock, runs beside them on
+/// another thread and reaches a call that still waits for its locks. Locks, outermost first: the
+/// connection-wide lock (SQLCloseCursor, SQLFreeStmt, SQLMoreResults and SQLPrepareW, unless the
+/// driver skips it), the statement lock, the cancel lock.
 ///
 /// The members its connection calls are virtual, so that tests of the connection can stand a
 /// statement of their own in (made through an installed maker, on the hollow constructor).
@@ -98,7 +98,8 @@ public:
                                SQLLEN* in_lengthOrIndicator);
 
     /// Takes only the cancel lock: it waits for a plain member and runs beside a cancelable one,
-    /// whose diagnostics it never touches (its own errors are then only logged).
+    /// counted or queued as a task, whose diagnostics it never touches (its own errors are then
+    /// only logged); that call, and any other counted with it, ends with HY008.
     SQLRETURN SQLCancel();
 
     virtual SQLRETURN SQLCloseCursor();
@@ -164,10 +165,9 @@ public:
 
     // What the states, the attributes and the connection use.
 
-    /// Closes the statement and its implicit descriptors to new calls for their free: false
-    /// while a call runs on one of them or a task on the statement; io_closing opens again what
-    /// it closed unless the free goes ahead.
-    bool CloseToCalls(HandleClosing& io_closing);
+    /// The slots of the statement and of its implicit descriptors, which go with it; null for a
+    /// handle not registered.
+    std::vector<HandleSlot*> GetSlots();
 
     /// Installs in_next as the current state (null keeps the current one) and tells the
     /// connection when a cursor opened or closed with it.
@@ -186,12 +186,40 @@ public:
     /// Whether the current state has an open cursor.
     virtual bool HasOpenCursor();
 
-    /// Whether one of the cancelable members runs.
+    /// Whether one of the cancelable members is counted: it runs, waits for its locks, or is
+    /// queued as a task.
     bool IsInCancelableCall();
 
-    /// Throws OperationCanceledException "OperationCanceled" (HY008) when SQLCancel came during
-    /// the cancelable member that runs.
+    /// Whether SQLCancel came for the cancelable calls counted now; while it handles one, whether
+    /// it aims at such a call.
+    bool IsCancelRequested();
+
+    /// Throws OperationCanceledException "OperationCanceled" (HY008) when SQLCancel came for the
+    /// cancelable call that runs.
     void ThrowIfCanceled();
+
+    /// Counts a cancelable call for its scope: one that begins outside the statement's own frames
+    /// (an execution waiting for its connection), so that SQLCancel reaches it from its start.
+    class CancelableCall
+    {
+    public:
+        explicit CancelableCall(Statement& io_statement) : m_statement(io_statement) { m_statement.EnterCancelableCall(); }
+        ~CancelableCall() { m_statement.LeaveCancelableCall(); }
+
+        CancelableCall(const CancelableCall&) = delete;
+        CancelableCall& operator=(const CancelableCall&) = delete;
+
+    private:
+        Statement& m_statement;
+    };
+
+    // ODBCHandle: a queued task is a cancelable call from its start to its end on the worker.
+    void TaskQueued() override { EnterCancelableCall(); }
+    void TaskRan() override { LeaveCancelableCall(); }
+
+    /// Clears the diagnostics at the start of a call, unless the call is this statement's task:
+    /// the diagnostics were cleared when it was started, and a refused free posted since stays.
+    void ClearForCall();
 
     virtual DiagManager& GetDiagManager();
     virtual Support::orvik_wstring GetCursorName();
@@ -222,6 +250,7 @@ public:
     /// Throws ODBCInternalException "DropImplicitAppDesc" for an implicit descriptor and
     /// "ExplAppDescNotFound" for one the statement does not use.
     void DropAppDescriptor(Descriptor& io_descriptor) override;
+    HandleSlot* GetListenerSlot() override { return GetSlot(); }
 
     // IRowDescriptorOwner
     Support::CriticalSection& GetStatementLock() override { return m_statementLock; }
@@ -267,8 +296,8 @@ private:
     SQLRETURN RunCancelable(const char* in_method, bool in_takesConnectionLock, const char* in_step, Call in_call);
 
     /// The frame of the cancelable members that only the dispatcher runs (fetching and
-    /// SQLGetData, called once a cell): the dispatcher has counted the call, and a task on a
-    /// worker is known to its handle, so the frame counts nothing itself.
+    /// SQLGetData, called once a cell): the dispatcher has counted the call on the handle, and a
+    /// task on a worker holds its count.
     template <typename Call>
     SQLRETURN RunDispatchedCancelable(const char* in_method, Call in_call);
 
@@ -279,12 +308,10 @@ private:
     /// SetState's work for a new state.
     void InstallState(std::unique_ptr<StatementState>&& io_next);
 
-    /// Forgets a cancel request that a new call consumes; under the cancel lock.
-    void ConsumeCancel();
-
-    /// Marks a cancelable member as running, and clears the mark when it ends. Without a cancel
-    /// request each is one exchange on the flags; a request makes them take the cancel lock.
-    void EnterCancelableCall();
+    /// Counts a cancelable call, and ends one: the last to end with a cancel request forgets the
+    /// request, here and in the data store, under the cancel lock. Without a request each is one
+    /// atomic step on the flags.
+    void EnterCancelableCall() { m_cancelFlags.fetch_add(1, std::memory_order_acq_rel); }
     void LeaveCancelableCall();
 
     /// SQL_SUCCESS_WITH_INFO for SQL_SUCCESS when a warning was posted.
@@ -323,14 +350,13 @@ private:
     AppDescriptorBase* m_currentARD = nullptr;
     Support::CriticalSection m_statementLock;
     Support::CriticalSection m_cancelLock;
-    // CANCELABLE_CALL while a cancelable member runs, CANCEL_REQUESTED once SQLCancel came and no
-    // call consumed it. SQLCancel sets its request under the cancel lock; a cancelable member
-    // marks and unmarks itself by exchanging the whole word, so that the exchange fails when a
-    // request came first, and the member then waits for SQLCancel under the cancel lock. Read
-    // without the lock where a descriptor's lock is held, which comes after the cancel lock.
-    static constexpr uint8_t CANCELABLE_CALL = 1;
-    static constexpr uint8_t CANCEL_REQUESTED = 2;
-    std::atomic<uint8_t> m_cancelFlags{0};
+    // CANCEL_REQUESTED once SQLCancel came for the cancelable calls counted, and below it their
+    // number. SQLCancel sets its request under the cancel lock, and only while a call is
+    // counted; the last call to end clears it, in the same step as its count, under the lock.
+    // Read without the lock where a descriptor's lock is held, which comes after the cancel lock.
+    static constexpr uint32_t CANCEL_REQUESTED = 0x80000000u;
+    static constexpr uint32_t CANCELABLE_CALLS = ~CANCEL_REQUESTED;
+    std::atomic<uint32_t> m_cancelFlags{0};
     std::unique_ptr<QueryManager> m_queryManager;
     Support::CriticalSection m_cursorNameLock;
     Support::orvik_wstring m_cursorName;

@@ -12,7 +12,7 @@
 #include "ODBC/Exceptions/ODBCInternalException.h"
 #include "ODBC/Handles/Connection.h"
 #include "ODBC/Handles/Environment.h"
-#include "ODBC/Handles/HandleClosing.h"
+#include "ODBC/Handles/HandleFree.h"
 #include "ODBC/Handles/Statement.h"
 #include "ODBC/Info/InfoTypes.h"
 #include "ODBC/Settings/ConnectionSettings.h"
@@ -55,33 +55,30 @@ void AllocateDescriptor(Connection& io_connection, SQLHANDLE* out_handle)
 {
     Driver& driver = io_connection.GetEnvironment().GetDriver();
     const HandleValue handle = driver.NewAppDescriptorHandle();
-    std::unique_ptr<ExplicitAppDescriptor> descriptor;
     try
     {
-        descriptor = std::make_unique<ExplicitAppDescriptor>(handle, &io_connection, io_connection.GetMessageSource(),
-                                                             io_connection.GetLog());
+        auto descriptor = std::make_unique<ExplicitAppDescriptor>(handle, &io_connection, io_connection.GetMessageSource(),
+                                                                  io_connection.GetLog());
         descriptor->GetDiagManager().SetLocale(io_connection.GetLocale());
         descriptor->GetDiagManager().SetOdbcVersion(GetOdbcVersion(io_connection));
-        driver.RegisterAppDescriptor(handle, descriptor.get());
+        io_connection.AddDescriptor(std::move(descriptor));
     }
     catch (...)
     {
+        // The value goes back to the generator; no descriptor is registered under it.
         driver.UnregisterAppDescriptor(handle);
         throw;
     }
     *out_handle = reinterpret_cast<SQLHANDLE>(handle);
-    io_connection.AddDescriptor(std::move(descriptor));
 }
 
 void AllocateStatement(Connection& io_connection, SQLHANDLE* out_handle)
 {
     Driver& driver = io_connection.GetEnvironment().GetDriver();
     const HandleValue handle = driver.NewStatementHandle();
-    std::unique_ptr<Statement> statement;
     try
     {
-        statement = Statement::Make(handle, io_connection);
-        driver.RegisterStatement(handle, statement.get());
+        io_connection.AddStatement(Statement::Make(handle, io_connection));
     }
     catch (...)
     {
@@ -90,52 +87,42 @@ void AllocateStatement(Connection& io_connection, SQLHANDLE* out_handle)
         throw;
     }
     *out_handle = reinterpret_cast<SQLHANDLE>(handle);
-    io_connection.AddStatement(std::move(statement));
 }
 
 void FreeDescriptor(Connection& io_connection, HandleValue in_handle)
 {
-    Driver& driver = io_connection.GetEnvironment().GetDriver();
-    Descriptor* descriptor = driver.GetAppDescriptor(in_handle);
-    if (descriptor == nullptr)
+    switch (HandleFree::FreeDescriptor(io_connection, in_handle))
     {
+    case HandleFree::Outcome::UNKNOWN:
+    {
+        Descriptor* descriptor = io_connection.GetEnvironment().GetDriver().GetAppDescriptor(in_handle);
+        if (descriptor != nullptr && !descriptor->IsExplicit())
+        {
+            throw ErrorException(DIAG_INVALID_USE_OF_AUTO_DESCRIPTOR, ODBC_COMPONENT_ID, u"FreeImplicitAppDesc", -1, -1);
+        }
         throw ODBCInternalException(u"InvalidAppDesc");
     }
-    if (!descriptor->IsExplicit())
-    {
-        throw ErrorException(DIAG_INVALID_USE_OF_AUTO_DESCRIPTOR, ODBC_COMPONENT_ID, u"FreeImplicitAppDesc", -1, -1);
+    case HandleFree::Outcome::REFUSED:
+        // A call still runs on the descriptor or on a statement that uses it.
+        HandleFree::Refuse();
+    default:
+        return;
     }
-    // A call on the descriptor on another thread still uses it; once it is closed, none begins.
-    HandleClosing closing;
-    if (!closing.Close(driver.GetDescriptorSlot(in_handle)))
-    {
-        throw ErrorException(DIAG_FUNCTION_SEQUENCE_ERROR, ODBC_COMPONENT_ID, u"FuncSeqErr", -1, -1);
-    }
-    // The handle goes before the descriptor, so that no lookup finds it while it is destroyed.
-    std::unique_ptr<ExplicitAppDescriptor> detached = io_connection.RemoveDescriptor(descriptor);
-    closing.Keep();
-    driver.UnregisterAppDescriptor(in_handle);
 }
 
 void FreeStatement(Connection& io_connection, HandleValue in_handle)
 {
-    Driver& driver = io_connection.GetEnvironment().GetDriver();
-    Statement* statement = driver.GetStatement(in_handle);
-    if (statement == nullptr)
+    switch (HandleFree::FreeStatement(io_connection, in_handle))
     {
+    case HandleFree::Outcome::UNKNOWN:
         throw ODBCInternalException(u"InvalidStmt");
+    case HandleFree::Outcome::REFUSED:
+        // A call still runs on the statement or one of its descriptors, asynchronously or on
+        // another thread.
+        HandleFree::Refuse();
+    default:
+        return;
     }
-    // A call still runs on the statement or one of its descriptors, asynchronously or on another
-    // thread; once they are closed, none begins.
-    HandleClosing closing;
-    if (!statement->CloseToCalls(closing))
-    {
-        throw ErrorException(DIAG_FUNCTION_SEQUENCE_ERROR, ODBC_COMPONENT_ID, u"FuncSeqErr", -1, -1);
-    }
-    // The handle goes before the statement, so that no lookup finds a statement being destroyed.
-    std::unique_ptr<Statement> detached = io_connection.RemoveStatement(statement);
-    closing.Keep();
-    driver.UnregisterStatement(in_handle);
 }
 
 bool ReadsAsText(const AttributeData* in_value, const char16_t* in_text)

@@ -17,8 +17,14 @@ const char* const LOG_CLASS = "ConnectionState6";
 
 } // namespace
 
-SQLRETURN ConnectionState6::SQLDisconnect(Connection&)
+SQLRETURN ConnectionState6::SQLDisconnect(Connection& io_connection)
 {
+    // In auto-commit mode this state only means open cursors, which the disconnect closes with
+    // their statements.
+    if (io_connection.IsAutoCommit() && !io_connection.IsInTransaction())
+    {
+        return ConnectionStateStatement::SQLDisconnect(io_connection);
+    }
     throw ErrorException(DIAG_INVALID_TRANSACTION_STATE, ODBC_COMPONENT_ID, u"InvalidTransState", -1, -1);
 }
 

@@ -2,7 +2,7 @@
 
 #include "DSI/DSIConnection.h"
 #include "ODBC/Handles/Connection.h"
-#include "ODBC/Handles/HandleClosing.h"
+#include "ODBC/Handles/HandleFree.h"
 #include "ODBC/Handles/Statement.h"
 #include "Support/ErrorException.h"
 
@@ -45,14 +45,11 @@ SQLRETURN ConnectionStateStatement::SQLDisconnect(Connection& io_connection)
 {
     LogEntrance(io_connection, LOG_CLASS, "SQLDisconnect");
     // A call that began on a statement since the connection looked refuses the disconnect here,
-    // where the statements are closed to calls all at once.
-    HandleClosing closing;
-    if (!io_connection.CloseStatementsToCalls(closing))
+    // where the statements are freed, their open cursors closed first in auto-commit mode.
+    if (!HandleFree::FreeStatementsOf(io_connection, io_connection.IsAutoCommit()))
     {
         throw ErrorException(DIAG_FUNCTION_SEQUENCE_ERROR, ODBC_COMPONENT_ID, u"FuncSeqErr", -1, -1);
     }
-    closing.Keep();
-    io_connection.DeleteAllStatements();
     io_connection.GetDSIConnection().Disconnect();
     return SQL_SUCCESS;
 }

@@ -1,10 +1,9 @@
 #include "ODBC/States/EnvironmentState2Connection.h"
 
-#include "ODBC/Driver/Driver.h"
 #include "ODBC/Exceptions/ODBCInternalException.h"
 #include "ODBC/Handles/Connection.h"
 #include "ODBC/Handles/Environment.h"
-#include "ODBC/Handles/HandleClosing.h"
+#include "ODBC/Handles/HandleFree.h"
 #include "ODBC/States/EnvironmentState1Allocated.h"
 
 #include <sqlext.h>
@@ -58,24 +57,17 @@ EnvironmentStateResult EnvironmentState2Connection::SQLEndTran(SQLSMALLINT in_co
 
 std::unique_ptr<EnvironmentState> EnvironmentState2Connection::SQLFreeHandle(SQLSMALLINT, SQLHANDLE in_handle)
 {
-    Driver& driver = m_environment.GetDriver();
-    const HandleValue handle = reinterpret_cast<HandleValue>(in_handle);
-    Connection* connection = driver.GetConnection(handle);
-    if (connection == nullptr || &connection->GetEnvironment() != &m_environment)
+    switch (HandleFree::FreeConnection(m_environment, reinterpret_cast<HandleValue>(in_handle)))
     {
+    case HandleFree::Outcome::UNKNOWN:
         throw ODBCInternalException(u"InvalidConn");
+    case HandleFree::Outcome::REFUSED:
+        // A call still runs on the connection or on one of its statements or descriptors,
+        // asynchronously or on another thread.
+        HandleFree::Refuse();
+    default:
+        break;
     }
-    // A call still runs on the connection or on one of its statements or descriptors,
-    // asynchronously or on another thread; once they are closed, none begins.
-    HandleClosing closing;
-    if (!connection->CloseToCalls(closing))
-    {
-        throw ErrorException(DIAG_FUNCTION_SEQUENCE_ERROR, ODBC_COMPONENT_ID, u"FuncSeqErr", -1, -1);
-    }
-    closing.Keep();
-    // The handle goes first, so that no lookup finds the connection while it is destroyed.
-    driver.UnregisterConnection(handle);
-    m_environment.RemoveConnection(connection);
     if (m_environment.GetConnectionCount() != 0)
     {
         return nullptr;

@@ -400,7 +400,7 @@ bool StatementState::IsCToSqlConversionSupported(int16_t in_cType, int16_t in_sq
 
 std::unique_ptr<StatementState> StatementState::DoSQLCancel()
 {
-    if (m_statement.IsInCancelableCall())
+    if (m_statement.IsCancelRequested())
     {
         m_statement.GetDSIStatement().Cancel();
         if (QueryManager* manager = m_statement.GetQueryManager())

@@ -61,7 +61,7 @@ StatementStateCursor::~StatementStateCursor()
 
 std::unique_ptr<StatementState> StatementStateCursor::DoSQLCancel()
 {
-    if (m_statement.IsInCancelableCall())
+    if (m_statement.IsCancelRequested())
     {
         return StatementState::DoSQLCancel();
     }

@@ -79,7 +79,7 @@ ExecutionContext& StatementStateNeedData::GetExecutionContext()
 
 std::unique_ptr<StatementState> StatementStateNeedData::DoSQLCancel()
 {
-    if (m_statement.IsInCancelableCall())
+    if (m_statement.IsCancelRequested())
     {
         return StatementState::DoSQLCancel();
     }

@@ -3,6 +3,7 @@
 #include "DSI/DSILog.h"
 #include "ODBC/Diagnostics/DiagManager.h"
 #include "ODBC/Driver/Driver.h"
+#include "ODBC/Handles/ODBCHandle.h"
 #include "Support/CriticalSectionLock.h"
 #include "Support/ErrorException.h"
 #include "Support/SqlState.h"
@@ -21,9 +22,22 @@ ODBCTask::ODBCTask(DiagManager& io_ownerDiagnostics, const char* in_className)
 
 ODBCTask::~ODBCTask() = default;
 
+namespace {
+
+// The handle whose task the thread runs, if any.
+thread_local const ODBCHandle* t_taskOwner = nullptr;
+
+} // namespace
+
+bool ODBCTask::IsRunningFor(const ODBCHandle& in_handle)
+{
+    return t_taskOwner == &in_handle;
+}
+
 void ODBCTask::Run()
 {
     SQLRETURN result = SQL_ERROR;
+    t_taskOwner = m_ownerHandle;
     try
     {
         result = Call();
@@ -39,6 +53,12 @@ void ODBCTask::Run()
     catch (...)
     {
         HandleRunError(DIAG_GENERAL_ERROR, u"GenErr");
+    }
+    t_taskOwner = nullptr;
+    // Before the result: once the task is done, its handle may be collected and freed.
+    if (m_ownerHandle != nullptr)
+    {
+        m_ownerHandle->TaskRan();
     }
     SetResult(result);
 }

@@ -16,6 +16,7 @@ class orvik_wstring;
 namespace ODBC {
 
 class DiagManager;
+class ODBCHandle;
 
 /// One ODBC call captured to run on a worker of the pool: the handle that started it keeps it
 /// in its pending-task slot until a later call collects the result. The result reads
@@ -44,6 +45,13 @@ public:
 
     /// Returns once the task is done: a handle going away waits for the call that works on it.
     void WaitUntilDone();
+
+    /// The handle the task was started on, told once the call has run; null tells nobody.
+    void SetOwnerHandle(ODBCHandle* io_owner) { m_ownerHandle = io_owner; }
+
+    /// Whether the calling thread runs a task of in_handle now: the call began when the task was
+    /// started, and the handle's diagnostics were cleared then.
+    static bool IsRunningFor(const ODBCHandle& in_handle);
 
 protected:
     /// A task of the handle whose diagnostics are io_ownerDiagnostics; in_className (static text)
@@ -76,6 +84,7 @@ private:
     void HandleRunError(Support::DiagState in_state, const Support::orvik_wstring& in_messageKey);
 
     DiagManager& m_ownerDiagnostics;
+    ODBCHandle* m_ownerHandle = nullptr;
     const char* m_className;
     ConditionVariable m_lock;
     SQLRETURN m_result = SQL_STILL_EXECUTING;

@@ -203,8 +203,9 @@ TEST_F(ExportsTest, AConnectionIsNotFreedWhileAnotherThreadConnectsIt)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     // Freeing the connection, or the environment and so the connection with it, is refused.
+    // Each refusal is reported on the handle it was asked to free.
     const SQLRETURN connectionFreed = DRIVER(SQLFreeHandle)(SQL_HANDLE_DBC, m_connection);
-    const std::vector<std::string> connectionRecords = Records(SQL_HANDLE_ENV, m_environment);
+    const std::vector<std::string> connectionRecords = Records(SQL_HANDLE_DBC, m_connection);
     const SQLRETURN environmentFreed = DRIVER(SQLFreeHandle)(SQL_HANDLE_ENV, m_environment);
     const std::vector<std::string> environmentRecords = Records(SQL_HANDLE_ENV, m_environment);
     connector.join();
@@ -270,9 +271,11 @@ TEST_F(ExportsTest, AStatementFreedWhileOtherThreadsCallOnItIsRefusedOrLeavesThe
         while (freed != SQL_SUCCESS)
         {
             freed = DRIVER(SQLFreeHandle)(SQL_HANDLE_STMT, statement);
-            // The connection that frees its statement tells why it does not.
-            const std::vector<std::string> records = Records(SQL_HANDLE_DBC, m_connection);
-            ++frees[freed == SQL_SUCCESS ? "OK" : records.empty() ? "no record" : records[0].substr(0, 5)];
+            // The statement tells why it is not freed, unless a caller's next call has cleared
+            // its records already; its connection is told nothing.
+            const std::vector<std::string> records = Records(SQL_HANDLE_STMT, statement);
+            ++frees[freed == SQL_SUCCESS ? "OK" : records.empty() ? "HY010" : records[0].substr(0, 5)];
+            EXPECT_TRUE(Records(SQL_HANDLE_DBC, m_connection).empty());
         }
         isFreed = true;
         for (std::thread& caller : callers)

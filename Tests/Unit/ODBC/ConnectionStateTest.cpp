@@ -130,7 +130,8 @@ const MatrixRow MATRIX[] = {
     {"AllocStmt", {"-1 08003", "-1 08003", "0", "0", "0"}},
     {"AllocDesc", {"-1 08003", "-1 08003", "0", "0", "0"}},
     {"AllocEnv", {"-1 HY000", "-1 HY000", "-1 HY000", "-1 HY000", "-1 HY000"}},
-    {"FreeStmt", {"-1 HY000", "-1 HY000", "-1 HY000", "0", "0"}},
+    // A statement's free reports on the statement: before C5 there is none to report on.
+    {"FreeStmt", {"-1", "-1", "-1", "0", "0"}},
     // The next browse step answers requests only: DRIVER is none.
     {"BrowseConnect", {"0", "99 01S00", "-1 08002", "-1 08002", "-1 08002"}},
     {"Connect", {"-1 08001", "-1 08002", "-1 08002", "-1 08002", "-1 08002"}},
@@ -191,8 +192,15 @@ TEST_F(ConnectionStateTest, EachFunctionInEachState)
             RecordingStatement* statement = nullptr;
             Connection& connection = InState(static_cast<StateName>(state), statement);
             RecordingStatement stray(999, connection);
-            const SQLRETURN result = CALLS.at(row.m_call)(connection, statement != nullptr ? *statement : stray);
-            EXPECT_EQ(row.m_outcomes[state], Outcome(result, connection.GetDiagManager()))
+            Statement& target = statement != nullptr ? *statement : stray;
+            const SQLRETURN result = CALLS.at(row.m_call)(connection, target);
+            // A statement's call reports on the statement, never on its connection; a freed one
+            // is gone.
+            const std::string call = row.m_call;
+            const bool isOnStatement = call == "ExecDirect" || call == "Execute" || call == "Catalog"
+                                       || (call == "FreeStmt" && result != SQL_SUCCESS);
+            EXPECT_EQ(row.m_outcomes[state],
+                      Outcome(result, isOnStatement ? target.GetDiagManager() : connection.GetDiagManager()))
                 << row.m_call << " in C" << state + 2;
         }
     }
@@ -258,7 +266,9 @@ TEST_F(ConnectionStateTest, AStatementOfAnotherConnectionIsNotFreedHere)
     RecordingStatement* statement = NewStatement(theirs);
     const SQLHANDLE handle = reinterpret_cast<SQLHANDLE>(statement->GetHandle());
 
-    EXPECT_EQ("-1 HY000", Outcome(mine.SQLFreeHandle(SQL_HANDLE_STMT, handle), mine.GetDiagManager()));
+    // The failure is reported on the statement, and its connection's records stay.
+    EXPECT_EQ("-1 HY000", Outcome(mine.SQLFreeHandle(SQL_HANDLE_STMT, handle), statement->GetDiagManager()));
+    EXPECT_EQ(0, mine.GetDiagManager().GetRecordCount());
     EXPECT_EQ(statement, m_driver.GetStatement(statement->GetHandle()));
     EXPECT_EQ(SQL_SUCCESS, theirs.SQLFreeHandle(SQL_HANDLE_STMT, handle));
     EXPECT_EQ(nullptr, m_driver.GetStatement(reinterpret_cast<HandleValue>(handle)));
@@ -280,12 +290,16 @@ TEST_F(ConnectionStateTest, DescriptorsTheApplicationAllocates)
     EXPECT_EQ(&mine, descriptor->GetParentConnection());
     EXPECT_EQ(mine.GetLocale(), descriptor->GetDiagManager().GetLocale());
 
+    // A failed free reports on the descriptor it was asked to free, when there is one.
     const auto freeing = [&](Connection& io_connection, SQLHANDLE in_handle) {
-        return Outcome(io_connection.SQLFreeHandle(SQL_HANDLE_DESC, in_handle), io_connection.GetDiagManager());
+        const SQLRETURN result = io_connection.SQLFreeHandle(SQL_HANDLE_DESC, in_handle);
+        Descriptor* freed = m_driver.GetDescriptor(reinterpret_cast<HandleValue>(in_handle));
+        return Outcome(result, freed != nullptr ? freed->GetDiagManager() : io_connection.GetDiagManager());
     };
     EXPECT_EQ("-1 HY000", freeing(theirs, handle));
     EXPECT_EQ(descriptor, m_driver.GetAppDescriptor(reinterpret_cast<HandleValue>(handle)));
-    EXPECT_EQ("-1 HY000", freeing(mine, reinterpret_cast<SQLHANDLE>(987654)));
+    // A value that names no descriptor leaves no record anywhere.
+    EXPECT_EQ("-1", freeing(mine, reinterpret_cast<SQLHANDLE>(987654)));
 
     // A statement's own descriptors are freed with the statement only.
     const HandleValue implicitHandle = m_driver.NewAppDescriptorHandle();

@@ -13,13 +13,13 @@ namespace Testing {
 class Counted
 {
 public:
-    explicit Counted(ODBC::Statement& io_statement) : m_statement(io_statement), m_running(io_statement) {}
+    explicit Counted(ODBC::Statement& io_statement) : m_statement(io_statement), m_entry(io_statement.Enter()) {}
 
     ODBC::Statement* operator->() const { return &m_statement; }
 
 private:
     ODBC::Statement& m_statement;
-    const ODBC::ODBCHandle::RunningCall m_running;
+    const ODBC::HandleEntry m_entry;
 };
 
 } // namespace Testing

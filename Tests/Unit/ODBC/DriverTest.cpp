@@ -94,13 +94,11 @@ TEST_F(DriverTest, HandleValuesAcrossKindsAndTheirReuse)
         statementValues.push_back(driver.NewAppDescriptorHandle());
     }
     EXPECT_EQ((std::vector<HandleValue>{3, 4, 5, 6, 7}), statementValues);
-    int statement = 0;
     int descriptors[4] = {};
     driver.RegisterImplDescriptor(4, reinterpret_cast<Descriptor*>(&descriptors[0]));
     driver.RegisterImplDescriptor(5, reinterpret_cast<Descriptor*>(&descriptors[1]));
     driver.RegisterAppDescriptor(6, reinterpret_cast<Descriptor*>(&descriptors[2]));
     driver.RegisterAppDescriptor(7, reinterpret_cast<Descriptor*>(&descriptors[3]));
-    driver.RegisterStatement(3, reinterpret_cast<Statement*>(&statement));
     // A value is found only in the registry of its kind.
     EXPECT_EQ(reinterpret_cast<Descriptor*>(&descriptors[0]), driver.GetDescriptor(4));
     EXPECT_EQ(nullptr, driver.GetAppDescriptor(4));

@@ -34,10 +34,12 @@ protected:
     ~EnvironmentTest() override { m_driver.FreeEnvironment(m_handle); }
 
     /// The outcome of a call as "SQLRETURN SQLSTATE(s)", the SQLSTATEs of its records.
-    std::string Outcome(SQLRETURN in_result)
+    std::string Outcome(SQLRETURN in_result) { return Outcome(in_result, m_environment->GetDiagManager()); }
+
+    static std::string Outcome(SQLRETURN in_result, DiagManager& io_diagnostics)
     {
         std::string outcome = std::to_string(in_result);
-        DiagManager& diagnostics = m_environment->GetDiagManager();
+        DiagManager& diagnostics = io_diagnostics;
         for (SQLSMALLINT number = 1; number <= diagnostics.GetRecordCount(); ++number)
         {
             SQLWCHAR sqlState[6];
@@ -67,9 +69,16 @@ protected:
                                                      &out_connection));
     }
 
+    /// The free's outcome with the records of the connection, which a failed free reports on,
+    /// or with none when there is no such connection; the environment's records stay untouched.
     std::string FreeConnection(SQLHANDLE in_connection)
     {
-        return Outcome(m_environment->SQLFreeHandle(SQL_HANDLE_DBC, in_connection));
+        const int64_t environmentRecords = m_environment->GetDiagManager().GetRecordCount();
+        const SQLRETURN result = m_environment->SQLFreeHandle(SQL_HANDLE_DBC, in_connection);
+        EXPECT_EQ(environmentRecords, m_environment->GetDiagManager().GetRecordCount());
+        Connection* connection = m_driver.GetConnection(reinterpret_cast<HandleValue>(in_connection));
+        DiagManager none(nullptr, u"", u"");
+        return Outcome(result, connection != nullptr ? connection->GetDiagManager() : none);
     }
 
     Driver m_driver;
@@ -130,7 +139,7 @@ TEST_F(EnvironmentTest, TheTwoStatesWithConnectionsAllocatedAndFreed)
     // No state checks the version before the first connection.
     SQLHANDLE first = nullptr;
     SQLHANDLE second = nullptr;
-    EXPECT_EQ("-1 HY000", FreeConnection(reinterpret_cast<SQLHANDLE>(99)));
+    EXPECT_EQ("-1", FreeConnection(reinterpret_cast<SQLHANDLE>(99)));
     EXPECT_EQ("-1", Outcome(m_environment->SQLEndTran(SQL_COMMIT)));
     EXPECT_EQ("0", AllocateConnection(first));
     EXPECT_EQ(1u, m_environment->GetConnectionCount());
@@ -149,13 +158,13 @@ TEST_F(EnvironmentTest, TheTwoStatesWithConnectionsAllocatedAndFreed)
     EXPECT_EQ("0", Outcome(m_environment->SQLEndTran(SQL_ROLLBACK)));
     EXPECT_EQ("0", FreeConnection(first));
     EXPECT_EQ(nullptr, m_driver.GetConnection(reinterpret_cast<HandleValue>(first)));
-    EXPECT_EQ("-1 HY000", FreeConnection(first));
+    EXPECT_EQ("-1", FreeConnection(first));
     EXPECT_EQ("-1 HY010", Set(SQL_ATTR_ODBC_VERSION, SQL_OV_ODBC3));
     EXPECT_EQ("0", FreeConnection(second));
     EXPECT_EQ(0u, m_environment->GetConnectionCount());
     // Back in E1: the attributes can be set again, and there is nothing to free.
     EXPECT_EQ("0", Set(SQL_ATTR_ODBC_VERSION, SQL_OV_ODBC3));
-    EXPECT_EQ("-1 HY000", FreeConnection(second));
+    EXPECT_EQ("-1", FreeConnection(second));
     EXPECT_EQ("0", AllocateConnection(first));
     EXPECT_EQ("0", FreeConnection(first));
 }

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <set>
 #include <thread>
 #include <vector>
@@ -89,25 +91,111 @@ TEST(HandleRegistryTest, AFreeClosesAHandleOnlyWhileNoCallIsCountedOnIt)
     {
         HandleClosing closing;
         ASSERT_TRUE(closing.Close(statements.GetSlot(handle)));
-        // A call finds nothing now, the free itself still finds its object.
-        EXPECT_FALSE(statements.Enter(handle));
+        // A second free meets the first one's close and is refused.
+        HandleClosing other;
+        EXPECT_FALSE(other.Close(statements.GetSlot(handle)));
         EXPECT_EQ(&statement, statements.Find(handle));
     }
-    // The free was refused after all: calls find the handle again.
+    // The free was refused after all: calls find the handle as before.
     EXPECT_TRUE(statements.Enter(handle));
     {
         HandleClosing closing;
         ASSERT_TRUE(closing.Close(statements.GetSlot(handle)));
-        closing.Keep();
+        closing.KillAll();
     }
     EXPECT_FALSE(statements.Enter(handle));
+    EXPECT_EQ(nullptr, statements.Find(handle));
     statements.Unregister(handle);
     EXPECT_EQ(nullptr, statements.GetSlot(handle));
-    EXPECT_EQ(nullptr, statements.Find(handle));
     // The value drawn again opens for its new object.
     int next = 0;
     ASSERT_EQ(handle, statements.Register(&next));
     EXPECT_EQ(&next, statements.Enter(handle).GetObject());
+}
+
+// A call that comes while a free has closed the handle neither finds nothing nor runs: it waits
+// for the free's decision, and then finds the handle (refused) or nothing (killed).
+TEST(HandleRegistryTest, ACallOnAClosedHandleWaitsForTheFreesDecision)
+{
+    HandleGenerator generator;
+    HandleMap statements(generator);
+    int statement = 0;
+    const HandleValue handle = statements.Register(&statement);
+    for (const bool isKilled : {false, true})
+    {
+        auto closing = std::make_unique<HandleClosing>();
+        ASSERT_TRUE(closing->Close(statements.GetSlot(handle)));
+        std::atomic<int> step{0};
+        void* found = &found;
+        std::thread caller([&] {
+            step = 1;
+            found = statements.Enter(handle).GetObject();
+            step = 2;
+        });
+        while (step == 0)
+        {
+            std::this_thread::yield();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(1, step.load()) << "the call did not wait";
+        if (isKilled)
+        {
+            closing->KillAll();
+        }
+        closing.reset();
+        caller.join();
+        EXPECT_EQ(isKilled ? nullptr : &statement, found);
+    }
+}
+
+// Calls by value racing frees that are refused or go ahead, the value drawn again for a new
+// object each time: a refused free never hides the handle, and no count is ever left behind,
+// so that the last object is freed at once.
+TEST(HandleRegistryTest, CallsRacingFreesNeverMissALiveHandleNorLeaveACount)
+{
+    HandleGenerator generator;
+    HandleMap statements(generator);
+    int objects[2] = {};
+    const HandleValue handle = statements.Register(&objects[0]);
+    constexpr int CALLERS = 3;
+    constexpr int FREES = 4000;
+    for (const bool areKilled : {false, true})
+    {
+        std::atomic<bool> isDone{false};
+        std::atomic<int> misses{0};
+        std::atomic<int> strangers{0};
+        std::vector<std::thread> callers;
+        for (int c = 0; c < CALLERS; ++c)
+        {
+            callers.emplace_back([&] {
+                while (!isDone)
+                {
+                    const HandleEntry call = statements.Enter(handle);
+                    misses += call || areKilled ? 0 : 1;
+                    strangers += !call || call.GetObject() == &objects[0] || call.GetObject() == &objects[1] ? 0 : 1;
+                }
+            });
+        }
+        for (int free = 0; free < FREES; ++free)
+        {
+            HandleClosing closing;
+            if (closing.Close(statements.GetSlot(handle)) && areKilled)
+            {
+                closing.KillAll();
+                statements.Unregister(handle);
+                ASSERT_EQ(handle, statements.Register(&objects[free % 2]));
+            }
+        }
+        isDone = true;
+        for (std::thread& caller : callers)
+        {
+            caller.join();
+        }
+        EXPECT_EQ(0, misses.load());
+        EXPECT_EQ(0, strangers.load());
+        HandleClosing last;
+        EXPECT_TRUE(last.Close(statements.GetSlot(handle))) << "a count was left behind";
+    }
 }
 
 TEST(HandleRegistryTest, AFreeThatMeetsACountedCallOpensAgainWhatItClosed)

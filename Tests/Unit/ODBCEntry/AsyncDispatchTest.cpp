@@ -162,20 +162,34 @@ TEST_F(AsyncStatementTest, ADescriptionReachesTheCollectingCallsBuffers)
     EXPECT_EQ(22, labelLength);
 }
 
-TEST_F(AsyncStatementTest, AStatementWithARunningCallIsNotFreed)
+// A task counts as a call on its statement from its start until a later call collects it: until
+// then neither the statement nor its connection is freed, and each refusal is reported on the
+// handle it was asked to free, where the worker leaves it.
+TEST_F(AsyncStatementTest, AStatementWithAnUncollectedCallIsNotFreed)
 {
     Gate gate;
     EntryDataEngine::s_onPrepare = [&] { gate.Wait(); };
     std::u16string text = u"select 1";
     ASSERT_EQ(SQL_STILL_EXECUTING, ExecDirectW(text));
     EXPECT_EQ("-1 HY010", Outcome(m_connection->SQLFreeHandle(SQL_HANDLE_STMT, m_statementHandle),
-                                  m_connection->GetDiagManager()));
+                                  m_statement->GetDiagManager()));
     EXPECT_EQ("-1 HY010", Outcome(m_environment->SQLFreeHandle(SQL_HANDLE_DBC, m_connectionHandle),
-                                  m_environment->GetDiagManager()));
+                                  m_connection->GetDiagManager()));
+    EXPECT_EQ(0, m_environment->GetDiagManager().GetRecordCount());
     EXPECT_EQ(m_statement, m_driver.GetStatement(Orvik::Testing::ToValue(m_statementHandle)));
 
     gate.Open();
     WaitForTask();
+    // Done, but not collected: the call still executes as far as the application knows. The
+    // refusal goes beside the records the call posted, in place of the earlier refusal.
+    EXPECT_EQ("-1 HY000 HY010", Outcome(m_connection->SQLFreeHandle(SQL_HANDLE_STMT, m_statementHandle),
+                                       m_statement->GetDiagManager()));
+    // Collected, the call has ended with the records it posted (the fake engine's execution
+    // fails), beside the refusals posted while it ran.
+    const std::string collected = Records(ExecDirectW(text));
+    EXPECT_EQ(0u, collected.find("-1 ")) << collected;
+    EXPECT_NE(std::string::npos, collected.find("HY000")) << collected;
+    EXPECT_EQ(nullptr, m_statement->GetPendingTask());
     EXPECT_EQ(SQL_SUCCESS, m_connection->SQLFreeHandle(SQL_HANDLE_STMT, m_statementHandle));
     EXPECT_EQ(nullptr, m_driver.GetStatement(Orvik::Testing::ToValue(m_statementHandle)));
 }

@@ -309,6 +309,8 @@ public:
         in_descriptor.RemoveDeleteListener(this);
     }
 
+    HandleSlot* GetListenerSlot() override { return nullptr; }
+
 private:
     std::vector<std::string>& m_log;
     const char* m_name;

@@ -66,6 +66,20 @@ public:
         return in_result == SQL_SUCCESS ? "OK" : Orvik::Testing::Outcome(in_result, io_handle.GetDiagManager());
     }
 
+    /// "OK" for success, else the return code and the SQLSTATEs of the records of the handle the
+    /// free was asked to free, which is where a failed free reports.
+    std::string FreedOutcome(SQLRETURN in_result, SQLSMALLINT in_handleType, HandleValue in_handle)
+    {
+        if (in_result == SQL_SUCCESS)
+        {
+            return "OK";
+        }
+        HandleEntry entry;
+        DiagManager* diagnostics = m_driver.GetDiagManager(in_handleType, in_handle, entry);
+        return diagnostics != nullptr ? Orvik::Testing::Outcome(in_result, *diagnostics)
+                                      : std::to_string(in_result) + " gone";
+    }
+
     /// A descriptor call that comes in by the descriptor's value.
     SQLRETURN ReadCountByHandle(HandleValue in_handle)
     {
@@ -130,8 +144,9 @@ TEST_F(StatementThreadsTest, AFreeWhileOtherThreadsCallIsRefusedOrLeavesThemNoHa
         /// The free's outcome: "OK", or its return code and the SQLSTATEs its handle records.
         std::string (*m_free)(StatementThreadsTest& io_test, Connection& io_connection, const Handles& in_handles);
     };
-    const auto freeStatement = [](StatementThreadsTest&, Connection& c, const Handles& h) {
-        return FreeOutcome(c.SQLFreeHandle(SQL_HANDLE_STMT, reinterpret_cast<SQLHANDLE>(h.m_statement)), c);
+    const auto freeStatement = [](StatementThreadsTest& t, Connection& c, const Handles& h) {
+        return t.FreedOutcome(c.SQLFreeHandle(SQL_HANDLE_STMT, reinterpret_cast<SQLHANDLE>(h.m_statement)),
+                              SQL_HANDLE_STMT, h.m_statement);
     };
     const Case cases[] = {
         {"statement", [](StatementThreadsTest& t, const Handles& h) { return t.FetchByHandle(h.m_statement); },
@@ -144,15 +159,15 @@ TEST_F(StatementThreadsTest, AFreeWhileOtherThreadsCallIsRefusedOrLeavesThemNoHa
          [](StatementThreadsTest&, Connection& c, const Handles&) { return FreeOutcome(c.SQLDisconnect(), c); }},
         {"explicit descriptor",
          [](StatementThreadsTest& t, const Handles& h) { return t.ReadCountByHandle(h.m_descriptor); },
-         [](StatementThreadsTest&, Connection& c, const Handles& h) {
-             return FreeOutcome(c.SQLFreeHandle(SQL_HANDLE_DESC, reinterpret_cast<SQLHANDLE>(h.m_descriptor)), c);
+         [](StatementThreadsTest& t, Connection& c, const Handles& h) {
+             return t.FreedOutcome(c.SQLFreeHandle(SQL_HANDLE_DESC, reinterpret_cast<SQLHANDLE>(h.m_descriptor)),
+                                   SQL_HANDLE_DESC, h.m_descriptor);
          }},
         {"statement, with its connection",
          [](StatementThreadsTest& t, const Handles& h) { return t.FetchByHandle(h.m_statement); },
          [](StatementThreadsTest& t, Connection&, const Handles& h) {
-             Environment& environment = *t.m_environment;
-             return FreeOutcome(environment.SQLFreeHandle(SQL_HANDLE_DBC, reinterpret_cast<SQLHANDLE>(h.m_connection)),
-                                environment);
+             return t.FreedOutcome(t.m_environment->SQLFreeHandle(SQL_HANDLE_DBC, reinterpret_cast<SQLHANDLE>(h.m_connection)),
+                                   SQL_HANDLE_DBC, h.m_connection);
          }},
     };
     // Rounds that begin the free at other moments of the calls.
@@ -214,7 +229,12 @@ TEST_F(StatementThreadsTest, AFreeWhileOtherThreadsCallIsRefusedOrLeavesThemNoHa
             caller.join();
         }
         EXPECT_EQ(0, callsAfterTheFree) << test.m_name;
-        frees.erase("-1 HY010");
+        // A refusal posts HY010 on the handle it was asked to free, where the caller's next call
+        // on that handle may clear it at any moment, even while it is read.
+        for (auto free = frees.begin(); free != frees.end();)
+        {
+            free = free->first == "-1 HY010" || free->first == "-1" || free->first == "-1 " ? frees.erase(free) : std::next(free);
+        }
         EXPECT_EQ((std::map<std::string, int>{{"OK", 1}}), frees) << test.m_name;
         for (const std::map<SQLRETURN, int>& callerResults : results)
         {

@@ -1,0 +1,354 @@
+#include "ODBC/Handles/HandleFree.h"
+
+#include "ODBC/Descriptors/ExplicitAppDescriptor.h"
+#include "ODBC/Diagnostics/DiagManager.h"
+#include "ODBC/Diagnostics/FailurePoster.h"
+#include "ODBC/Driver/Driver.h"
+#include "ODBC/Handles/Connection.h"
+#include "ODBC/Handles/Environment.h"
+#include "ODBC/Handles/HandleClosing.h"
+#include "ODBC/Handles/Statement.h"
+#include "Support/CriticalSectionLock.h"
+#include "Support/ErrorException.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+
+namespace Orvik {
+namespace ODBC {
+
+using namespace Support;
+
+namespace {
+
+bool CloseAll(HandleClosing& io_closing, const std::vector<HandleSlot*>& in_slots)
+{
+    return std::all_of(in_slots.begin(), in_slots.end(), [&](HandleSlot* io_slot) { return io_closing.Close(io_slot); });
+}
+
+bool HasPendingTask(SQLSMALLINT in_handleType, void* in_object)
+{
+    switch (in_handleType)
+    {
+    case SQL_HANDLE_DBC:
+        return static_cast<Connection*>(in_object)->HasPendingTask();
+    case SQL_HANDLE_STMT:
+        return static_cast<Statement*>(in_object)->HasPendingTask();
+    default:
+        return false;
+    }
+}
+
+HandleValue ValueOf(ODBCHandle& in_handle)
+{
+    return in_handle.GetSlot() != nullptr ? in_handle.GetSlot()->GetHandle() : 0;
+}
+
+} // namespace
+
+class HandleFree::Refusal : public ErrorException
+{
+public:
+    Refusal() : ErrorException(DIAG_FUNCTION_SEQUENCE_ERROR, ODBC_COMPONENT_ID, u"FuncSeqErr", -1, -1) {}
+};
+
+void HandleFree::Refuse()
+{
+    throw Refusal();
+}
+
+/// What HandleFree reaches in the objects' lists; each function is called with the list's lock
+/// held by the caller.
+class HandleFreeLists
+{
+public:
+    static bool CloseStatements(HandleClosing& io_closing, Connection& io_connection)
+    {
+        return std::all_of(io_connection.m_statements.begin(), io_connection.m_statements.end(),
+                           [&](const std::unique_ptr<Statement>& in_statement) {
+                               return CloseAll(io_closing, in_statement->GetSlots());
+                           });
+    }
+
+    static bool CloseDescriptors(HandleClosing& io_closing, Connection& io_connection)
+    {
+        Driver& driver = io_connection.GetEnvironment().GetDriver();
+        return std::all_of(io_connection.m_descriptors.begin(), io_connection.m_descriptors.end(),
+                           [&](const std::unique_ptr<ExplicitAppDescriptor>& in_descriptor) {
+                               return io_closing.Close(driver.GetDescriptorSlot(in_descriptor->GetHandle()));
+                           });
+    }
+
+    /// The connection, its statements and its descriptors; the caller holds both of its lists.
+    static bool CloseConnection(HandleClosing& io_closing, Connection& io_connection)
+    {
+        return io_closing.Close(io_connection.GetSlot()) && CloseStatements(io_closing, io_connection)
+               && CloseDescriptors(io_closing, io_connection);
+    }
+
+    static Statement* FindStatement(Connection& io_connection, HandleValue in_handle)
+    {
+        for (const std::unique_ptr<Statement>& statement : io_connection.m_statements)
+        {
+            if (statement->GetHandle() == in_handle)
+            {
+                return statement.get();
+            }
+        }
+        return nullptr;
+    }
+
+    static ExplicitAppDescriptor* FindDescriptor(Connection& io_connection, HandleValue in_handle)
+    {
+        for (const std::unique_ptr<ExplicitAppDescriptor>& descriptor : io_connection.m_descriptors)
+        {
+            if (descriptor->GetHandle() == in_handle)
+            {
+                return descriptor.get();
+            }
+        }
+        return nullptr;
+    }
+
+    static Connection* FindConnection(Environment& io_environment, HandleValue in_handle)
+    {
+        for (const std::unique_ptr<Connection>& connection : io_environment.m_connections)
+        {
+            if (ValueOf(*connection) == in_handle)
+            {
+                return connection.get();
+            }
+        }
+        return nullptr;
+    }
+
+    static std::unique_ptr<Connection> TakeConnection(Environment& io_environment, Connection* in_connection)
+    {
+        std::vector<std::unique_ptr<Connection>>& connections = io_environment.m_connections;
+        const auto found = std::find_if(connections.begin(), connections.end(),
+                                        [&](const std::unique_ptr<Connection>& in_entry) { return in_entry.get() == in_connection; });
+        std::unique_ptr<Connection> taken = std::move(*found);
+        connections.erase(found);
+        return taken;
+    }
+
+    static std::unique_ptr<Environment> TakeEnvironment(Driver& io_driver, Environment* in_environment)
+    {
+        std::vector<std::unique_ptr<Environment>>& environments = io_driver.m_environmentList;
+        const auto found = std::find_if(environments.begin(), environments.end(),
+                                        [&](const std::unique_ptr<Environment>& in_entry) { return in_entry.get() == in_environment; });
+        std::unique_ptr<Environment> taken = std::move(*found);
+        environments.erase(found);
+        return taken;
+    }
+};
+
+HandleFree::Outcome HandleFree::FreeStatement(Connection& io_connection, HandleValue in_handle)
+{
+    std::unique_ptr<Statement> freed;
+    {
+        CriticalSectionLock statements(io_connection.m_statementListLock);
+        Statement* statement = HandleFreeLists::FindStatement(io_connection, in_handle);
+        if (statement == nullptr)
+        {
+            return Outcome::UNKNOWN;
+        }
+        HandleClosing closing;
+        if (!CloseAll(closing, statement->GetSlots()))
+        {
+            return Outcome::REFUSED;
+        }
+        closing.KillAll();
+        freed = io_connection.RemoveStatement(statement);
+    }
+    freed.reset();
+    io_connection.GetEnvironment().GetDriver().UnregisterStatement(in_handle);
+    return Outcome::FREED;
+}
+
+HandleFree::Outcome HandleFree::FreeDescriptor(Connection& io_connection, HandleValue in_handle)
+{
+    std::unique_ptr<ExplicitAppDescriptor> freed;
+    // Outlives the descriptor: its users are held still until they have dropped it.
+    HandleClosing closing;
+    {
+        CriticalSectionLock descriptors(io_connection.m_descriptorListLock);
+        ExplicitAppDescriptor* descriptor = HandleFreeLists::FindDescriptor(io_connection, in_handle);
+        if (descriptor == nullptr)
+        {
+            return Outcome::UNKNOWN;
+        }
+        HandleSlot* slot = io_connection.GetEnvironment().GetDriver().GetDescriptorSlot(in_handle);
+        // Closed first, the descriptor takes no new user: a statement takes it by its value.
+        if (!closing.Close(slot))
+        {
+            return Outcome::REFUSED;
+        }
+        for (IDescriptorDeleteListener* user : descriptor->GetListeners())
+        {
+            if (!closing.Close(user->GetListenerSlot()))
+            {
+                return Outcome::REFUSED;
+            }
+        }
+        closing.Kill(slot);
+        freed = io_connection.RemoveDescriptor(descriptor);
+    }
+    // Tells its users, which take their implicit descriptors again.
+    freed.reset();
+    io_connection.GetEnvironment().GetDriver().UnregisterAppDescriptor(in_handle);
+    return Outcome::FREED;
+}
+
+HandleFree::Outcome HandleFree::FreeConnection(Environment& io_environment, HandleValue in_handle)
+{
+    std::unique_ptr<Connection> freed;
+    {
+        CriticalSectionLock connections(io_environment.m_lock);
+        Connection* connection = HandleFreeLists::FindConnection(io_environment, in_handle);
+        if (connection == nullptr)
+        {
+            return Outcome::UNKNOWN;
+        }
+        CriticalSectionLock statements(connection->m_statementListLock);
+        CriticalSectionLock descriptors(connection->m_descriptorListLock);
+        HandleClosing closing;
+        if (!HandleFreeLists::CloseConnection(closing, *connection))
+        {
+            return Outcome::REFUSED;
+        }
+        closing.KillAll();
+        freed = HandleFreeLists::TakeConnection(io_environment, connection);
+    }
+    freed.reset();
+    io_environment.GetDriver().UnregisterConnection(in_handle);
+    return Outcome::FREED;
+}
+
+HandleFree::Outcome HandleFree::FreeEnvironment(Driver& io_driver, HandleValue in_handle)
+{
+    std::unique_ptr<Environment> freed;
+    {
+        CriticalSectionLock environments(io_driver.m_lock);
+        auto* environment = static_cast<Environment*>(io_driver.m_environments.Find(in_handle));
+        if (environment == nullptr)
+        {
+            return Outcome::UNKNOWN;
+        }
+        CriticalSectionLock connections(environment->m_lock);
+        HandleClosing closing;
+        if (!environment->m_connections.empty())
+        {
+            return Outcome::HAS_CONNECTIONS;
+        }
+        if (!closing.Close(environment->GetSlot()))
+        {
+            return Outcome::REFUSED;
+        }
+        closing.KillAll();
+        freed = HandleFreeLists::TakeEnvironment(io_driver, environment);
+        if (io_driver.m_environmentList.empty())
+        {
+            io_driver.ReleaseEnvironmentUse();
+        }
+    }
+    freed.reset();
+    io_driver.m_environments.Unregister(in_handle);
+    return Outcome::FREED;
+}
+
+bool HandleFree::FreeStatementsOf(Connection& io_connection, bool in_closesCursors)
+{
+    CriticalSectionLock statements(io_connection.m_statementListLock);
+    {
+        HandleClosing closing;
+        if (!HandleFreeLists::CloseStatements(closing, io_connection))
+        {
+            return false;
+        }
+        closing.KillAll();
+    }
+    if (in_closesCursors)
+    {
+        io_connection.CloseAllCursors();
+    }
+    io_connection.DeleteAllStatements();
+    return true;
+}
+
+bool HandleFree::HasStatementInCall(Connection& io_connection)
+{
+    CriticalSectionLock statements(io_connection.m_statementListLock);
+    return std::any_of(io_connection.m_statements.begin(), io_connection.m_statements.end(),
+                       [](const std::unique_ptr<Statement>& in_statement) { return in_statement->IsCounted(); });
+}
+
+bool HandleFree::TakeEnvironments(Driver& io_driver, std::vector<std::unique_ptr<Environment>>& out_environments)
+{
+    // Every list of every handle, locked outermost first as the frees lock them.
+    std::deque<CriticalSectionLock> locks;
+    locks.emplace_back(io_driver.m_lock);
+    HandleClosing closing;
+    for (const std::unique_ptr<Environment>& environment : io_driver.m_environmentList)
+    {
+        locks.emplace_back(environment->m_lock);
+        if (!closing.Close(environment->GetSlot()))
+        {
+            return false;
+        }
+        for (const std::unique_ptr<Connection>& connection : environment->m_connections)
+        {
+            locks.emplace_back(connection->m_statementListLock);
+            locks.emplace_back(connection->m_descriptorListLock);
+            if (!HandleFreeLists::CloseConnection(closing, *connection))
+            {
+                return false;
+            }
+        }
+    }
+    closing.KillAll();
+    out_environments.swap(io_driver.m_environmentList);
+    if (!out_environments.empty())
+    {
+        io_driver.ReleaseEnvironmentUse();
+    }
+    return true;
+}
+
+SQLRETURN HandleFree::PostCurrentFailure(Driver& io_driver,
+                                         SQLSMALLINT in_handleType,
+                                         SQLHANDLE in_handle,
+                                         DSI::ILogger* io_log,
+                                         const char* in_class,
+                                         const char* in_method)
+{
+    HandleEntry entry;
+    DiagManager* diagnostics =
+        io_driver.GetDiagManager(in_handleType, static_cast<HandleValue>(reinterpret_cast<uintptr_t>(in_handle)), entry);
+    if (diagnostics == nullptr)
+    {
+        return FailurePoster::LogCurrentFailure(io_log, in_class, in_method);
+    }
+    try
+    {
+        throw;
+    }
+    catch (const Refusal& e)
+    {
+        diagnostics->PostErrorBeside(e);
+        return FailurePoster::LogCurrentFailure(io_log, in_class, in_method);
+    }
+    catch (...)
+    {
+        // The records of a task not yet collected are its call's: the failure goes beside them.
+        if (!HasPendingTask(in_handleType, entry.GetObject()))
+        {
+            diagnostics->Clear();
+        }
+        return FailurePoster::PostCurrentFailure(*diagnostics, io_log, in_class, in_method);
+    }
+}
+
+} // namespace ODBC
+} // namespace Orvik
