@@ -363,7 +363,7 @@ void CheckFormat(F in_value, int in_rounding, double in_smallestFixed, double in
 
     char shortest[64];
     const char* end = std::to_chars(shortest, shortest + sizeof(shortest), in_value, std::chars_format::scientific).ptr;
-    FUZZ_CHECK(SignificantDigits(text) == SignificantDigits(std::string(shortest, end)), context + ": not the shortest digits");
+    FUZZ_CHECK(SignificantDigits(text) == SignificantDigits(std::string(shortest, static_cast<size_t>(end - shortest))), context + ": not the shortest digits");
 
     const size_t exponent = text.find('e');
     const size_t sign = text[0] == '-' ? 1 : 0;
