@@ -31,8 +31,7 @@ public:
     static constexpr const char* INFINITY_TEXT = "INFINITY";
     static constexpr const char* NEGATIVE_INFINITY_TEXT = "-INFINITY";
 
-    /// The smallest buffer FormatDouble, ConvertFloatToChars and ConvertDoubleToChars may be
-    /// given.
+    /// The smallest buffer ConvertFloatToChars and ConvertDoubleToChars may be given.
     static constexpr size_t FORMAT_DOUBLE_BUFFER_SIZE = 32;
 
     /// Integers in decimal: "-" before a negative value, no "+", no leading zeros, no grouping.
@@ -61,8 +60,7 @@ public:
     static char* ConvertInt32ToChars(int32_t in_value, uint16_t in_size, char* out_buffer);
     static char* ConvertUInt32ToChars(uint32_t in_value, uint16_t in_size, char* out_buffer);
 
-    /// A float with 7 digits, a double with 15, as ConvertFloatToChars and
-    /// ConvertDoubleToChars write them.
+    /// A float or a double as ConvertFloatToChars and ConvertDoubleToChars write it.
     static std::string ConvertFloatToString(float in_value);
     static std::string ConvertDoubleToString(double in_value);
     static orvik_wstring ConvertFloatToWString(float in_value);
@@ -73,11 +71,15 @@ public:
     static const orvik_wstring& GetInfinityWString();
     static const orvik_wstring& GetNegativeInfinityWString();
 
-    /// Writes "NaN", "INFINITY" or "-INFINITY" for those values, and any other value as
-    /// FormatDouble does (a float widened exactly), into out_buffer of at least
-    /// FORMAT_DOUBLE_BUFFER_SIZE bytes; returns the length of the NUL-terminated text.
-    static size_t ConvertFloatToChars(float in_value, uint16_t in_digits, char* out_buffer);
-    static size_t ConvertDoubleToChars(double in_value, uint16_t in_digits, char* out_buffer);
+    /// Writes "NaN", "INFINITY" or "-INFINITY" for those values, and any other value with the
+    /// fewest significant digits that read back as the same float or double (at most 9 and 17):
+    /// fixed notation for zero and magnitudes from 5e-16 to below 10^15 (a float: from 5e-8 to
+    /// 2147483647), else a mantissa, "e", a sign and a three-digit exponent (1e+020), also where
+    /// the fixed text would be longer than 23 characters (a float: 15), its sign aside. The text
+    /// goes into out_buffer of at least FORMAT_DOUBLE_BUFFER_SIZE bytes; returns the length of
+    /// the NUL-terminated text, at most 24 characters.
+    static size_t ConvertFloatToChars(float in_value, char* out_buffer);
+    static size_t ConvertDoubleToChars(double in_value, char* out_buffer);
 
     // Text to integer, by the rules above. The counted forms read in_length bytes; an empty
     // counted text fails even when not strict.
@@ -118,14 +120,6 @@ public:
     /// True only for a NaN: all exponent bits set and a fraction that is not zero.
     static bool IsNaN(const float& in_value);
     static bool IsNaN(const double& in_value);
-
-    /// Writes in_value with in_digits digits (at most 15) into out_buffer, which must hold
-    /// FORMAT_DOUBLE_BUFFER_SIZE bytes, NUL-terminated; returns the length of the text.
-    /// Magnitudes from half of 10^-digits (1 for 0 digits) to 2147483647 are written in fixed
-    /// notation with the integer part in full and at most digits - (integer digits) decimals,
-    /// trailing zeros removed; others as "%.*g" writes them, with an exponent of at least three
-    /// digits.
-    static size_t FormatDouble(double in_value, char* out_buffer, uint16_t in_digits);
 
     /// Reads a decimal number from the NUL-terminated in_text and returns the double nearest
     /// to it, ties to even. Syntax: white space, an optional sign, digits with an optional "."

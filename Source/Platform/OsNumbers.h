@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cfenv>
-#include <cstddef>
 
 namespace Orvik {
 namespace OS {
@@ -28,10 +27,6 @@ private:
 /// C library's syntax, to the nearest double in the current rounding mode, reading it as the
 /// "C" locale does whatever locale the host has set.
 double ParseDecimal(const char* in_text);
-
-/// Writes in_value with the C library's "%.*g" and in_precision, as the "C" locale writes it,
-/// into out_buffer of in_size bytes; returns what snprintf returns.
-int FormatGeneral(double in_value, int in_precision, char* out_buffer, size_t in_size);
 
 } // namespace OS
 } // namespace Orvik

@@ -3,6 +3,7 @@
 #include "Platform/OsNumbers.h"
 #include "Support/NumberConversionInvalidDataException.h"
 #include "Support/NumberConversionOutOfRangeException.h"
+#include "Support/ShortestFloatingText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -55,19 +56,6 @@ constexpr uint64_t POWERS_OF_TEN[] = {
     100000000000000ull, 1000000000000000ull, 10000000000000000ull, 100000000000000000ull,
     1000000000000000000ull, 10000000000000000000ull};
 
-// For each digit count d, the smallest magnitude written in fixed notation. With decimals it
-// is half of 10^-d, the least value whose d decimals do not round to zero (a tie on a zero last
-// decimal rounds up, so 0.05 with one digit is written 0.1). Without decimals the integer part
-// rounds half to even, so 0.5 would be written 0: fixed notation starts at 1.
-constexpr double SMALLEST_FIXED[] = {
-    1e0, 5e-2, 5e-3, 5e-4, 5e-5, 5e-6, 5e-7, 5e-8, 5e-9, 5e-10, 5e-11, 5e-12, 5e-13, 5e-14,
-    5e-15, 5e-16};
-
-constexpr int MAX_DOUBLE_DIGITS = 15;
-constexpr uint16_t FLOAT_DIGITS = 7;
-constexpr uint16_t DOUBLE_DIGITS = 15;
-constexpr double LARGEST_FIXED = 2147483647.0;
-constexpr int EXPONENT_DIGITS = 3;
 constexpr int32_t EXPONENT_LIMIT = 19999;
 constexpr int EXPONENT_SIGNIFICANT_DIGITS = 8;
 
@@ -235,97 +223,6 @@ const char* SpecialValueText(double in_value)
         return NumberConverter::NEGATIVE_INFINITY_TEXT;
     }
     return nullptr;
-}
-
-/// Widens the exponent of "%g" output to at least three digits, in place.
-size_t WidenExponent(char* io_text, size_t in_length)
-{
-    char* exponent = std::strchr(io_text, 'e');
-    if (exponent == nullptr)
-    {
-        return in_length;
-    }
-    char* digits = exponent + 2; // after the sign, which "%g" always writes
-    const size_t count = std::strlen(digits);
-    if (count >= EXPONENT_DIGITS)
-    {
-        return in_length;
-    }
-    const size_t missing = EXPONENT_DIGITS - count;
-    std::memmove(digits + missing, digits, count + 1);
-    std::memset(digits, '0', missing);
-    return in_length + missing;
-}
-
-size_t FormatGeneral(double in_value, int in_digits, char* out_buffer)
-{
-    const int length = OS::FormatGeneral(
-        in_value, in_digits, out_buffer, NumberConverter::FORMAT_DOUBLE_BUFFER_SIZE);
-    return WidenExponent(out_buffer, static_cast<size_t>(std::max(length, 0)));
-}
-
-/// A magnitude rounded for fixed notation: its integer part and its fraction as a count of
-/// units in the last of fractionDigits decimals.
-struct FixedDigits
-{
-    uint64_t integer = 0;
-    uint64_t fraction = 0;
-    int fractionDigits = 0;
-};
-
-/// Rounds a magnitude from SMALLEST_FIXED to 2147483647 to in_digits digits, the integer part
-/// kept whole; ties go to the even last digit, and up from a fraction of zero.
-FixedDigits RoundToFixed(double in_magnitude, int in_digits)
-{
-    FixedDigits fixed;
-    fixed.integer = static_cast<uint64_t>(in_magnitude);
-    const int integerDigits = fixed.integer == 0 ? 0 : CountDigits(fixed.integer);
-    fixed.fractionDigits = integerDigits > in_digits ? 0 : in_digits - integerDigits;
-    if (fixed.fractionDigits == 0)
-    {
-        const double rest = in_magnitude - fixed.integer;
-        fixed.integer += rest > 0.5 || (rest == 0.5 && fixed.integer % 2 == 1);
-        return fixed;
-    }
-    const double scaled = (in_magnitude - fixed.integer) * POWERS_OF_TEN[fixed.fractionDigits];
-    fixed.fraction = static_cast<uint64_t>(scaled);
-    const double rest = scaled - fixed.fraction;
-    const bool oddOrZero = fixed.fraction == 0 || fixed.fraction % 2 == 1;
-    fixed.fraction += rest > 0.5 || (rest == 0.5 && oddOrZero);
-    if (fixed.fraction >= POWERS_OF_TEN[fixed.fractionDigits])
-    {
-        fixed.fraction = 0;
-        ++fixed.integer;
-    }
-    return fixed;
-}
-
-/// Writes the sign, the integer part and, unless it is zero, "." and the fraction without its
-/// trailing zeros; returns the length.
-size_t WriteFixed(bool in_negative, const FixedDigits& in_fixed, char* out_buffer)
-{
-    char digits[NumberConverter::FORMAT_DOUBLE_BUFFER_SIZE];
-    char* const end = digits + sizeof(digits);
-    char* out = out_buffer;
-    if (in_negative)
-    {
-        *out++ = '-';
-    }
-    out = std::copy(WriteDigitsBackwards(in_fixed.integer, end), end, out);
-    if (in_fixed.fraction != 0)
-    {
-        char* const fractionStart = end - in_fixed.fractionDigits;
-        std::fill(fractionStart, WriteDigitsBackwards(in_fixed.fraction, end), '0');
-        char* fractionEnd = end;
-        while (fractionEnd[-1] == '0')
-        {
-            --fractionEnd;
-        }
-        *out++ = '.';
-        out = std::copy(fractionStart, fractionEnd, out);
-    }
-    *out = '\0';
-    return static_cast<size_t>(out - out_buffer);
 }
 
 bool IsParseSpace(char in_char)
@@ -752,25 +649,25 @@ char* NumberConverter::ConvertUInt32ToChars(uint32_t in_value, uint16_t in_size,
 std::string NumberConverter::ConvertFloatToString(float in_value)
 {
     char buffer[FORMAT_DOUBLE_BUFFER_SIZE];
-    return std::string(buffer, ConvertFloatToChars(in_value, FLOAT_DIGITS, buffer));
+    return std::string(buffer, ConvertFloatToChars(in_value, buffer));
 }
 
 std::string NumberConverter::ConvertDoubleToString(double in_value)
 {
     char buffer[FORMAT_DOUBLE_BUFFER_SIZE];
-    return std::string(buffer, ConvertDoubleToChars(in_value, DOUBLE_DIGITS, buffer));
+    return std::string(buffer, ConvertDoubleToChars(in_value, buffer));
 }
 
 orvik_wstring NumberConverter::ConvertFloatToWString(float in_value)
 {
     char buffer[FORMAT_DOUBLE_BUFFER_SIZE];
-    return WidenAscii(buffer, buffer + ConvertFloatToChars(in_value, FLOAT_DIGITS, buffer));
+    return WidenAscii(buffer, buffer + ConvertFloatToChars(in_value, buffer));
 }
 
 orvik_wstring NumberConverter::ConvertDoubleToWString(double in_value)
 {
     char buffer[FORMAT_DOUBLE_BUFFER_SIZE];
-    return WidenAscii(buffer, buffer + ConvertDoubleToChars(in_value, DOUBLE_DIGITS, buffer));
+    return WidenAscii(buffer, buffer + ConvertDoubleToChars(in_value, buffer));
 }
 
 const orvik_wstring& NumberConverter::GetNaNWString()
@@ -791,35 +688,31 @@ const orvik_wstring& NumberConverter::GetNegativeInfinityWString()
     return s_text;
 }
 
-size_t NumberConverter::ConvertFloatToChars(float in_value, uint16_t in_digits, char* out_buffer)
-{
-    return ConvertDoubleToChars(in_value, in_digits, out_buffer);
-}
+namespace {
 
-size_t NumberConverter::ConvertDoubleToChars(double in_value, uint16_t in_digits, char* out_buffer)
+/// Writes NaN and the infinities by name, any other value as ShortestFloatingText does.
+template <typename F>
+size_t WriteFloating(F in_value, char* out_buffer)
 {
     const char* special = SpecialValueText(in_value);
     if (special == nullptr)
     {
-        return FormatDouble(in_value, out_buffer, in_digits);
+        return ShortestFloatingText::Write(in_value, out_buffer);
     }
     std::strcpy(out_buffer, special);
     return std::strlen(special);
 }
 
-size_t NumberConverter::FormatDouble(double in_value, char* out_buffer, uint16_t in_digits)
+} // namespace
+
+size_t NumberConverter::ConvertFloatToChars(float in_value, char* out_buffer)
 {
-    // The fixed notation's arithmetic and the C library's formatting both follow the
-    // rounding mode, which the host application may have changed.
-    OS::RoundingToNearest rounding;
-    const int digits = std::min<int>(in_digits, MAX_DOUBLE_DIGITS);
-    const double magnitude = in_value < 0 ? -in_value : in_value;
-    // Written so that a NaN, too, takes the general form.
-    if (magnitude >= SMALLEST_FIXED[digits] && magnitude <= LARGEST_FIXED)
-    {
-        return WriteFixed(in_value < 0, RoundToFixed(magnitude, digits), out_buffer);
-    }
-    return FormatGeneral(in_value, digits, out_buffer);
+    return WriteFloating(in_value, out_buffer);
+}
+
+size_t NumberConverter::ConvertDoubleToChars(double in_value, char* out_buffer)
+{
+    return WriteFloating(in_value, out_buffer);
 }
 
 int16_t NumberConverter::ConvertStringToInt16(const char* in_text, size_t in_length, bool in_strict)

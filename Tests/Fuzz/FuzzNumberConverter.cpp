@@ -1,6 +1,7 @@
 // Numbers to and from text: integer texts of every width against a reference reader, double
-// texts against the C library on the part the reader used, the double and integer writers
-// against their plain C++ forms, and the same results whatever rounding mode the host set.
+// texts against the C library on the part the reader used, the integer writers against their
+// plain C++ forms, the float and double writers against the shortest digits that read back, and
+// the same results whatever rounding mode the host set.
 
 #include "FuzzSupport.h"
 
@@ -8,12 +9,17 @@
 #include "Support/NumberConversionOutOfRangeException.h"
 #include "Support/NumberConverter.h"
 
+#include <algorithm>
 #include <cfenv>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
+#include <utility>
 
 using Orvik::Support::NumberConversionException;
 using Orvik::Support::NumberConverter;
@@ -290,23 +296,59 @@ void CheckDoubleText(const std::string& in_input, int in_rounding)
     }
 }
 
-/// The text a double is written as, into a heap buffer of exactly the documented size.
-std::string Format(double in_value, uint16_t in_digits, int in_rounding)
+size_t WriteChars(double in_value, char* out_buffer)
+{
+    return NumberConverter::ConvertDoubleToChars(in_value, out_buffer);
+}
+
+size_t WriteChars(float in_value, char* out_buffer)
+{
+    return NumberConverter::ConvertFloatToChars(in_value, out_buffer);
+}
+
+/// The text a float or double is written as, into a heap buffer of exactly the documented size.
+template <typename F>
+std::string Format(F in_value, int in_rounding)
 {
     std::unique_ptr<char[]> buffer(new char[NumberConverter::FORMAT_DOUBLE_BUFFER_SIZE]);
     std::fesetround(in_rounding);
-    const size_t length = NumberConverter::ConvertDoubleToChars(in_value, in_digits, buffer.get());
+    const size_t length = WriteChars(in_value, buffer.get());
     std::fesetround(FE_TONEAREST);
-    FUZZ_CHECK(length < NumberConverter::FORMAT_DOUBLE_BUFFER_SIZE && std::strlen(buffer.get()) == length,
-               ShowDouble(in_value) + " written with a bad length");
+    FUZZ_CHECK(length <= 24 && std::strlen(buffer.get()) == length, ShowDouble(in_value) + " written with a bad length");
     return std::string(buffer.get(), length);
 }
 
-void CheckDoubleFormat(double in_value, uint16_t in_digits, int in_rounding)
+/// The significant digits of a text without its leading and trailing zeros, and the power of ten
+/// of the first: 0.00120 gives 12 and -3.
+std::pair<std::string, int> SignificantDigits(const std::string& in_text)
 {
-    const std::string text = Format(in_value, in_digits, FE_TONEAREST);
-    const std::string context = ShowDouble(in_value) + " with " + std::to_string(in_digits) + " digits as " + text;
-    FUZZ_CHECK(Format(in_value, in_digits, in_rounding) == text, context + ": the rounding mode changed the text");
+    const size_t exponentAt = in_text.find('e');
+    const std::string mantissa = in_text.substr(0, exponentAt);
+    const int exponent = exponentAt == std::string::npos ? 0 : std::stoi(in_text.substr(exponentAt + 1));
+    const size_t point = std::min(mantissa.find('.'), mantissa.size());
+    std::string digits;
+    int first = 0;
+    for (size_t i = 0; i < mantissa.size(); ++i)
+    {
+        if (IsDigit(mantissa[i]) && (mantissa[i] != '0' || !digits.empty()))
+        {
+            first = digits.empty() ? static_cast<int>(point) - static_cast<int>(i) - (i < point ? 1 : 0) : first;
+            digits += mantissa[i];
+        }
+    }
+    digits.erase(digits.find_last_not_of('0') + 1);
+    return {digits.empty() ? "0" : digits, exponent + first};
+}
+
+/// in_value of type F is written with the fewest digits that read back, the same in every rounding
+/// mode, in fixed notation from in_smallestFixed to below in_fixedLimit while at most
+/// in_longestFixed characters long, its sign aside, else as a mantissa and a three-digit exponent.
+template <typename F>
+void CheckFormat(F in_value, int in_rounding, double in_smallestFixed, double in_fixedLimit, size_t in_longestFixed)
+{
+    const std::string text = Format(in_value, FE_TONEAREST);
+    const std::string context = ShowDouble(in_value) + " as " + text;
+    FUZZ_CHECK(Format(in_value, in_rounding) == text, context + ": the rounding mode changed the text");
     if (std::isnan(in_value) || std::isinf(in_value))
     {
         const char* spelling = std::isnan(in_value) ? "NaN" : in_value > 0 ? "INFINITY" : "-INFINITY";
@@ -314,56 +356,36 @@ void CheckDoubleFormat(double in_value, uint16_t in_digits, int in_rounding)
         return;
     }
     FUZZ_CHECK(text.find_first_not_of("-0123456789.e+") == std::string::npos, context + ": unexpected character");
+    F back = 0;
+    const std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), back);
+    FUZZ_CHECK(read.ec == std::errc() && read.ptr == text.data() + text.size() && std::memcmp(&back, &in_value, sizeof(F)) == 0,
+               context + ": does not read back");
+
+    char shortest[64];
+    const char* end = std::to_chars(shortest, shortest + sizeof(shortest), in_value, std::chars_format::scientific).ptr;
+    FUZZ_CHECK(SignificantDigits(text) == SignificantDigits(std::string(shortest, static_cast<size_t>(end - shortest))), context + ": not the shortest digits");
+
     const size_t exponent = text.find('e');
-    FUZZ_CHECK(exponent == std::string::npos || text.size() - exponent >= 5, context + ": exponent of fewer than three digits");
-
-    const int digits = std::min<int>(in_digits, 15);
-    const double magnitude = std::fabs(in_value);
-    const double back = std::strtod(text.c_str(), nullptr);
-    char general[64];
-    std::snprintf(general, sizeof(general), "%.*g", digits, in_value);
-    const bool isGeneral = SameDouble(back, std::strtod(general, nullptr));
-    // Fixed notation: the integer part whole, at most digits - (its digits) decimals, rounded.
-    int integerDigits = 0;
-    for (double i = std::floor(magnitude); i >= 1; i = std::floor(i / 10))
+    const size_t sign = text[0] == '-' ? 1 : 0;
+    const double magnitude = std::fabs(static_cast<double>(in_value));
+    const bool inRange = magnitude == 0 || (magnitude >= in_smallestFixed && magnitude < in_fixedLimit);
+    if (exponent == std::string::npos)
     {
-        ++integerDigits;
+        FUZZ_CHECK(inRange && text.size() - sign <= in_longestFixed, context + ": fixed notation out of its range");
+        FUZZ_CHECK(text.find('.') == std::string::npos || text.back() != '0', context + ": trailing zero");
+        return;
     }
-    const int decimals = std::max(digits - integerDigits, 0);
-    const size_t point = text.find('.');
-    const bool fixedShape = exponent == std::string::npos
-                            && (point == std::string::npos || static_cast<int>(text.size() - point - 1) <= decimals);
-    const bool isFixed = fixedShape && std::fabs(back - in_value) <= 0.75 * std::pow(10.0, -decimals) + magnitude * 1e-15;
-    if (magnitude > 2147483647.0 || magnitude == 0)
+    FUZZ_CHECK(text.size() - exponent == 5, context + ": not a three-digit exponent");
+    FUZZ_CHECK(text.size() > sign + 1 && IsDigit(text[sign]) && (exponent == sign + 1 || text[sign + 1] == '.'),
+               context + ": not one digit before the point");
+    if (inRange)
     {
-        FUZZ_CHECK(isGeneral, context + ", expected the value of " + general);
-    }
-    else if (magnitude >= 1)
-    {
-        FUZZ_CHECK(isFixed, context + ": not the value rounded to its decimals");
-    }
-    else
-    {
-        FUZZ_CHECK(isGeneral || isFixed, context + ": neither the general form nor the fixed rounding");
-    }
-    FUZZ_CHECK(std::signbit(back) == std::signbit(in_value) || back == 0, context + ": sign lost");
-
-    if (in_digits == 15)
-    {
-        FUZZ_CHECK(NumberConverter::ConvertDoubleToString(in_value) == text, context + ": the string form differs");
-    }
-}
-
-void CheckFloatFormat(float in_value, uint16_t in_digits)
-{
-    std::unique_ptr<char[]> buffer(new char[NumberConverter::FORMAT_DOUBLE_BUFFER_SIZE]);
-    const size_t length = NumberConverter::ConvertFloatToChars(in_value, in_digits, buffer.get());
-    FUZZ_CHECK(std::string(buffer.get(), length) == Format(in_value, in_digits, FE_TONEAREST),
-               ShowDouble(in_value) + ": the float is not written as the double it widens to");
-    if (in_digits == 7)
-    {
-        FUZZ_CHECK(NumberConverter::ConvertFloatToString(in_value) == std::string(buffer.get(), length),
-                   ShowDouble(in_value) + ": the float's string form differs");
+        // Only a fixed text longer than the limit gives way.
+        const std::pair<std::string, int> digits = SignificantDigits(text);
+        const int decimals = std::max(0, static_cast<int>(digits.first.size()) - 1 - digits.second);
+        const int integerDigits = std::max(1, digits.second + 1);
+        FUZZ_CHECK(static_cast<size_t>(integerDigits + (decimals > 0 ? 1 + decimals : 0)) > in_longestFixed,
+                   context + ": exponent notation within the fixed range");
     }
 }
 
@@ -445,12 +467,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* in_data, size_t in_size)
     case 1: CheckDoubleText(text, rounding); break;
     case 2:
     {
-        const uint16_t digits = data.ConsumeIntegralInRange<uint16_t>(0, 20);
         const uint64_t bits = data.ConsumeIntegral<uint64_t>();
         double value;
         std::memcpy(&value, &bits, sizeof(value));
-        CheckDoubleFormat(value, digits, rounding);
-        CheckFloatFormat(static_cast<float>(value), digits);
+        float narrowed;
+        std::memcpy(&narrowed, &bits, sizeof(narrowed));
+        CheckFormat(value, rounding, 5e-16, 1e15, 23);
+        CheckFormat(narrowed, rounding, 5e-8, 2147483648.0, 15);
+        FUZZ_CHECK(NumberConverter::ConvertDoubleToString(value) == Format(value, FE_TONEAREST), "the string form differs");
+        FUZZ_CHECK(NumberConverter::ConvertFloatToString(narrowed) == Format(narrowed, FE_TONEAREST), "the float's string form differs");
         break;
     }
     default: CheckIntegers(data); break;

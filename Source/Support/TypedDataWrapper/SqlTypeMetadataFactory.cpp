@@ -85,7 +85,9 @@ constexpr uint16_t IVL = TypeKinds::INTERVAL;
 // One row per ODBC SQL type code: type id, type name, local type name, column size, display
 // size, octet length, length, precision, radix, signedness, kinds, creation parameters, extras,
 // and what SetSqlType restores. Signed pairs show their signed form. INTERVAL_MONTH keeps its
-// column size; INTERVAL_HOUR_TO_SECOND stores display size 16 against column size 18.
+// column size; INTERVAL_HOUR_TO_SECOND stores display size 16 against column size 18. REAL's
+// display size is that of its longest text: a sign, nine digits, the point and an exponent such
+// as e-038, two characters more than the usual 14.
 constexpr SqlTypeDefaults SQL_TYPE_DEFAULTS[] = {
     {0, TDW_SQL_NOTYPE, u"", u"", KEEP, KEEP, KEEP, 1, 1, 0, UNSIGNED, 0, u"", NO_EXTRA, RESTORE_REFUSED},
     {SQL_CHAR, TDW_SQL_CHAR, u"SQL_CHAR", u"CHAR", KEEP, KEEP, KEEP, 1, 1, 0, UNSIGNED, CHAR, u"length", QUOTED | ATTACHABLE, RESTORE_SCALE},
@@ -104,7 +106,7 @@ constexpr SqlTypeDefaults SQL_TYPE_DEFAULTS[] = {
     {SQL_SMALLINT, TDW_SQL_SSMALLINT, u"SQL_SMALLINT", u"SSMALLINT", 5, 6, 2, 5, 5, 10, SIGNED_PAIR, INT, u"", NO_EXTRA, RESTORE_ALL},
     {SQL_INTEGER, TDW_SQL_SINTEGER, u"SQL_INTEGER", u"SINTEGER", 10, 11, 4, 10, 10, 10, SIGNED_PAIR, INT, u"", NO_EXTRA, RESTORE_ALL},
     {SQL_BIGINT, TDW_SQL_SBIGINT, u"SQL_BIGINT", u"SBIGINT", 19, 20, 20, 19, 19, 10, SIGNED_PAIR, INT, u"", NO_EXTRA, RESTORE_ALL},
-    {SQL_REAL, TDW_SQL_REAL, u"SQL_REAL", u"REAL", 7, 14, 4, 14, 24, 2, SIGNED, APPROX, u"", NO_EXTRA, RESTORE_SCALE},
+    {SQL_REAL, TDW_SQL_REAL, u"SQL_REAL", u"REAL", 7, 16, 4, 14, 24, 2, SIGNED, APPROX, u"", NO_EXTRA, RESTORE_SCALE},
     {SQL_FLOAT, TDW_SQL_FLOAT, u"SQL_FLOAT", u"FLOAT", 15, 24, 8, 24, 53, 2, SIGNED, APPROX, u"", NO_EXTRA, RESTORE_SCALE},
     {SQL_DOUBLE, TDW_SQL_DOUBLE, u"SQL_DOUBLE", u"DOUBLE", 15, 24, 8, 24, 53, 2, SIGNED, APPROX, u"", NO_EXTRA, RESTORE_SCALE},
     {SQL_DATE, TDW_SQL_TYPE_DATE, u"SQL_DATE", u"DATE", 10, 10, 6, 10, 0, 0, UNSIGNED, DT, u"", QUOTED | DATETIME_VERBOSE, RESTORE_LENGTH},

@@ -16,7 +16,8 @@ MANY_BYTES = [(1, b"hello world!"), (2, b"ABC"), (3, "h\u00e9".encode())]
 # Doubles that only read back exactly in their shortest round-trip text: each is sent as a
 # parameter and written as a literal, and both must come back bit for bit.
 EXACT_DOUBLES = [1 / 3, 0.1, 5e-324, 2.2250738585072014e-308, 1.7976931348623157e308, -1.7976931348623157e308,
-                 3.4028234663852886e38, 9007199254740993.0, 0.30000000000000004]
+                 3.4028234663852886e38, 9007199254740993.0, 0.30000000000000004, 3.141592653589793,
+                 123456789.12345678, 2.5]
 
 OBJECT_TEXT = '{"id":123456789012345678901234567890,"r":0.30000000000000004,"n":-18446744073709551617}'
 ARRAY_TEXT = '[18446744073709551615,-9223372036854775808,1e+300]'
@@ -37,6 +38,19 @@ def exact_doubles(cursor):
     read = [[repr(value) for value in row] for row in cursor.fetchall()]
     cursor.execute("drop table pyodbc_exact")
     return {"sent": [repr(value) for value in EXACT_DOUBLES], "read": read}
+
+
+def fast_doubles(cursor):
+    """Doubles through fast_executemany, which binds them to the text parameters the driver
+    describes: the text must read back as the same double."""
+    cursor.execute("create table pyodbc_fast (n integer, d double)")
+    cursor.fast_executemany = True
+    cursor.executemany("insert into pyodbc_fast values (?, ?)", list(enumerate(EXACT_DOUBLES)))
+    cursor.fast_executemany = False
+    cursor.execute("select d from pyodbc_fast order by n")
+    read = [repr(row[0]) for row in cursor.fetchall()]
+    cursor.execute("drop table pyodbc_fast")
+    return read
 
 
 def byte_texts(cursor):
@@ -170,6 +184,7 @@ def main():
 
     report["byte_texts"] = byte_texts(cursor)
     report["exact_doubles"] = exact_doubles(cursor)
+    report["exact_doubles"]["fast_executemany"] = fast_doubles(cursor)
     report["object_texts"] = {"sent": [OBJECT_TEXT, ARRAY_TEXT], "read": object_texts(cursor)}
 
     cursor.execute("create table pyodbc_made (n integer, label string)")

@@ -12,6 +12,10 @@ STATEMENTS = [
     ("select value from sample_string where id = 3", ["h\u00e9llo"]),
     ("select value from sample_long where id = 2", ["-9223372036854775808"]),
     ("select value from sample_timestamp where id = 5", ["2000-02-29 00:00:00"]),
+    # Doubles and reals as text (SQL_C_CHAR, SQL_C_WCHAR) with the fewest digits that read back.
+    ("select value from sample_double where id in (1, 3) order by id", ["3.141592653589793", "1e+308"]),
+    ("select value from sample_float order by id", ["1.5", "3.4028235e+038"]),
+    ("select 0.1 + 0.2, 1.0 / 3, 123456789.12345678", ["0.30000000000000004|0.3333333333333333|123456789.12345678"]),
 ]
 
 

@@ -72,6 +72,15 @@ class PyodbcTest(unittest.TestCase):
         self.assertIn("0.30000000000000004", exact["sent"])
         self.assertEqual(exact["read"], [[value, value] for value in exact["sent"]])
 
+    def test_fast_executemany_sends_doubles_as_text_that_reads_back(self):
+        exact = self.report["exact_doubles"]
+        self.assertEqual(exact["fast_executemany"], exact["sent"])
+        bodies = [body for body in self.setting.requests("bulk") if "pyodbc_fast" in body]
+        self.assertEqual(len(bodies), 1)
+        for text in ('"0.1"', '"3.141592653589793"', '"0.30000000000000004"', '"1.7976931348623157e+308"',
+                     '"123456789.12345678"', '"9.007199254740992e+015"', '"2.5"'):
+            self.assertIn(text, bodies[0])
+
     def test_object_and_array_texts_keep_every_digit(self):
         texts = self.report["object_texts"]
         self.assertIn("123456789012345678901234567890", texts["sent"][0])

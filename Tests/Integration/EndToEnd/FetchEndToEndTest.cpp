@@ -4,12 +4,15 @@
 #include "Integration/EndToEnd/EndToEndEnvironment.h"
 #include "Integration/Support/OdbcConnection.h"
 #include "Integration/Support/OdbcError.h"
+#include "Unit/Support/RoundTripValues.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -510,6 +513,125 @@ TEST_F(FetchEndToEndTest, EveryTypeAsTextThroughSQLGetData)
               (std::vector<TextRow>{{"1"}, {"0"}, {std::nullopt}}));
     EXPECT_EQ(statement.Query("select value from sample_timestamp where id in (2, 3) order by id"),
               (std::vector<TextRow>{{"1970-01-01 00:00:01.500000"}, {"1969-12-31 23:59:59.999000"}}));
+}
+
+/// in_text, whole, is a number equal to in_value (the server keeps no negative zero).
+template <typename T>
+bool ReadsAs(const std::string& in_text, T in_value)
+{
+    T value = 0;
+    const auto read = std::from_chars(in_text.data(), in_text.data() + in_text.size(), value);
+    return read.ec == std::errc() && read.ptr == in_text.data() + in_text.size() && value == in_value;
+}
+
+// Floats and doubles as text both ways: bound as C values to numeric parameters and, as pyodbc's
+// fast_executemany binds them, to text parameters, stored in DOUBLE and REAL columns; read as
+// narrow and wide text, bound in buffers of the display size the driver reports, and through
+// SQLGetData. Every text reads back as the value, and none is cut.
+TEST_F(FetchEndToEndTest, FloatsAndDoublesAsTextReadBackAsTheirValues)
+{
+    const std::vector<double> doubles(std::begin(Orvik::Testing::ROUND_TRIP_DOUBLES),
+                                      std::end(Orvik::Testing::ROUND_TRIP_DOUBLES));
+    const std::vector<float> floats(std::begin(Orvik::Testing::ROUND_TRIP_FLOATS),
+                                    std::end(Orvik::Testing::ROUND_TRIP_FLOATS));
+    const SQLSMALLINT PASSES[][2] = {{SQL_DOUBLE, SQL_REAL}, {SQL_VARCHAR, SQL_WVARCHAR}};
+    constexpr SQLINTEGER PASS_ROWS = 100;
+    OdbcStatement writer = m_connection.NewStatement();
+    writer.Execute("create table e2e_floating_text (n integer, d double, r float)");
+    writer.Check(SQLPrepare(writer.Handle(), (SQLCHAR*)"insert into e2e_floating_text values (?, ?, ?)", SQL_NTS),
+                 "SQLPrepare");
+    SQLINTEGER n = 0;
+    double d = 0;
+    float r = 0;
+    SQLLEN dLength = 0;
+    SQLLEN rLength = 0;
+    for (SQLINTEGER pass = 0; pass < 2; ++pass)
+    {
+        writer.Check(SQLBindParameter(writer.Handle(), 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &n, 0, nullptr),
+                     "SQLBindParameter");
+        writer.Check(SQLBindParameter(writer.Handle(), 2, SQL_PARAM_INPUT, SQL_C_DOUBLE, PASSES[pass][0], 10, 0, &d, 0,
+                                      &dLength),
+                     "SQLBindParameter");
+        writer.Check(SQLBindParameter(writer.Handle(), 3, SQL_PARAM_INPUT, SQL_C_FLOAT, PASSES[pass][1], 10, 0, &r, 0,
+                                      &rLength),
+                     "SQLBindParameter");
+        for (size_t i = 0; i < std::max(doubles.size(), floats.size()); ++i)
+        {
+            n = pass * PASS_ROWS + static_cast<SQLINTEGER>(i);
+            d = i < doubles.size() ? doubles[i] : 0;
+            dLength = i < doubles.size() ? 0 : SQL_NULL_DATA;
+            r = i < floats.size() ? floats[i] : 0;
+            rLength = i < floats.size() ? 0 : SQL_NULL_DATA;
+            writer.Check(SQLExecute(writer.Handle()), "SQLExecute");
+        }
+    }
+
+    const auto check = [&](SQLINTEGER in_n, const std::string& in_d, SQLLEN in_dIndicator, const std::string& in_r,
+                           SQLLEN in_rIndicator) {
+        const size_t i = static_cast<size_t>(in_n % PASS_ROWS);
+        SCOPED_TRACE("row " + std::to_string(in_n) + ": " + in_d + " and " + in_r);
+        EXPECT_EQ(in_dIndicator == SQL_NULL_DATA, i >= doubles.size());
+        EXPECT_TRUE(i >= doubles.size() || ReadsAs(in_d, doubles[i]));
+        EXPECT_EQ(in_rIndicator == SQL_NULL_DATA, i >= floats.size());
+        EXPECT_TRUE(i >= floats.size() || ReadsAs(in_r, floats[i]));
+    };
+    const char* const QUERY = "select n, d, r from e2e_floating_text order by n";
+    const size_t rows = 2 * std::max(doubles.size(), floats.size());
+
+    // Bound: the double narrow, the real wide, each buffer its display size and a terminator.
+    OdbcStatement bound = m_connection.NewStatement();
+    bound.Execute(QUERY);
+    SQLLEN displaySizes[2] = {};
+    for (SQLUSMALLINT column : {2, 3})
+    {
+        bound.Check(SQLColAttribute(bound.Handle(), column, SQL_DESC_DISPLAY_SIZE, nullptr, 0, nullptr,
+                                    &displaySizes[column - 2]),
+                    "SQLColAttribute");
+    }
+    EXPECT_EQ(displaySizes[0], 24);
+    EXPECT_EQ(displaySizes[1], 16);
+    std::vector<char> narrow(static_cast<size_t>(displaySizes[0]) + 1);
+    std::vector<char16_t> wide(static_cast<size_t>(displaySizes[1]) + 1);
+    SQLINTEGER number = 0;
+    SQLLEN indicators[2] = {};
+    bound.Check(SQLBindCol(bound.Handle(), 1, SQL_C_SLONG, &number, 0, nullptr), "SQLBindCol");
+    bound.Check(SQLBindCol(bound.Handle(), 2, SQL_C_CHAR, narrow.data(), static_cast<SQLLEN>(narrow.size()),
+                           &indicators[0]),
+                "SQLBindCol");
+    bound.Check(SQLBindCol(bound.Handle(), 3, SQL_C_WCHAR, wide.data(), static_cast<SQLLEN>(2 * wide.size()),
+                           &indicators[1]),
+                "SQLBindCol");
+    size_t fetched = 0;
+    for (SQLRETURN result; (result = bound.Check(SQLFetch(bound.Handle()), "SQLFetch", SQL_NO_DATA)) != SQL_NO_DATA;)
+    {
+        EXPECT_EQ(result, SQL_SUCCESS) << "row " << number;
+        check(number, narrow.data(), indicators[0], Utf16ToUtf8(wide.data(), std::u16string(wide.data()).size()),
+              indicators[1]);
+        ++fetched;
+    }
+    EXPECT_EQ(fetched, rows);
+
+    // Through SQLGetData: the double wide, the real narrow.
+    OdbcStatement got = m_connection.NewStatement();
+    got.Execute(QUERY);
+    fetched = 0;
+    while (got.Check(SQLFetch(got.Handle()), "SQLFetch", SQL_NO_DATA) != SQL_NO_DATA)
+    {
+        SQLINTEGER row = 0;
+        got.Check(SQLGetData(got.Handle(), 1, SQL_C_SLONG, &row, 0, nullptr), "SQLGetData");
+        char16_t doubleText[32] = {};
+        char realText[32] = {};
+        EXPECT_EQ(got.Check(SQLGetData(got.Handle(), 2, SQL_C_WCHAR, doubleText, sizeof doubleText, &indicators[0]),
+                            "SQLGetData"),
+                  SQL_SUCCESS);
+        EXPECT_EQ(got.Check(SQLGetData(got.Handle(), 3, SQL_C_CHAR, realText, sizeof realText, &indicators[1]),
+                            "SQLGetData"),
+                  SQL_SUCCESS);
+        check(row, Utf16ToUtf8(doubleText, std::u16string(doubleText).size()), indicators[0], realText, indicators[1]);
+        ++fetched;
+    }
+    EXPECT_EQ(fetched, rows);
+    writer.Execute("drop table e2e_floating_text");
 }
 
 TEST_F(FetchEndToEndTest, GuidArraysBoundByColumnTakeSixteenBytesAnElement)

@@ -5,7 +5,7 @@ import json
 import math
 import re
 
-from . import timestamptext
+from . import timestamptext, wire
 
 ARRAY_CODE = 100
 UNSUPPORTED_CODE = 1
@@ -194,7 +194,7 @@ def _timestamp_cell(value):
     if isinstance(value, str):
         millis = timestamptext.epoch_millis(value)
         if millis is None:
-            raise timestamptext.refusal(value)
+            raise wire.refusal(value, "timestamp")
         return millis
     return _integer_cell(value)
 

@@ -5,8 +5,6 @@ instant the text names, or an error when it names none."""
 import datetime
 import re
 
-from . import wire
-
 # A date, then optionally " " or "T", the time with a fraction of any length, and "Z" or an
 # offset from UTC.
 _TEXT = re.compile(r"(\d{4})-(\d{2})-(\d{2})"
@@ -37,10 +35,3 @@ def epoch_millis(text):
         offset = (int(zone_hours) * 60 + int(zone_minutes)) * (1 if sign == "+" else -1)
     return (instant - _EPOCH) // _MILLISECOND - offset * 60000
 
-
-def refusal(text, column=None):
-    """The error the server answers text with that names no timestamp."""
-    value = "'%s'" % text.replace("'", "''")
-    where = " of column %s" % column if column is not None else ""
-    return wire.ServerError(wire.INVALID_VALUE,
-                            "Cannot cast value %s%s to type timestamp" % (value, where))

@@ -54,6 +54,13 @@ class ServerError(Exception):
         return STATUS_OF_CODE.get(self.code, 500)
 
 
+def refusal(text, type_name, column=None):
+    """The error the server answers text with that names no value of the type."""
+    value = "'%s'" % text.replace("'", "''")
+    where = " of column %s" % column if column is not None else ""
+    return ServerError(INVALID_VALUE, "Cannot cast value %s%s to type %s" % (value, where, type_name))
+
+
 def error_from_sqlite(message):
     for pattern, code in SQLITE_ERROR_RULES:
         if re.search(pattern, message):

@@ -336,6 +336,80 @@ class TimestampText(ServerTestCase):
         self.assertEqual([3000], self.stored(3))
 
 
+class NumberText(ServerTestCase):
+    """Text given for a numeric column is stored as the number it names, as a database with
+    numeric types does; other text, and NaN, which the store cannot keep, is refused and nothing
+    is stored."""
+
+    # column type, text -> the cell read back
+    NAMED = [
+        ("double", "2.5", 2.5),
+        ("double", " -1e-3 ", -0.001),
+        ("double", "0.30000000000000004", 0.30000000000000004),
+        ("double", "INFINITY", "Infinity"),
+        ("double", "-Infinity", "-Infinity"),
+        ("float", "+infinity", "Infinity"),
+        ("float", "1.5", 1.5),
+        ("long", "-9223372036854775808", -9223372036854775808),
+        ("integer", "+12", 12),
+        ("short", "007", 7),
+        ("byte", "-1", -1),
+    ]
+    NAMING_NONE = [
+        ("double", "abc"), ("double", "NaN"), ("double", "-nan"), ("double", ""),
+        ("double", "inf"), ("double", "0x10"), ("double", "1_000"), ("double", "1.5 m"),
+        ("double", "\u0661"), ("float", "Infinity and more"), ("long", "Infinity"),
+        ("integer", "abc"), ("short", "12abc"), ("byte", ""),
+    ]
+
+    def make(self, type_name):
+        self.ok("drop table if exists t")
+        self.ok("create table t (n integer, v %s)" % type_name)
+
+    def stored(self, n):
+        return [row[0] for row in self.ok("select v from t where n = ?", args=[n])["rows"]]
+
+    def test_text_is_stored_as_the_number_it_names(self):
+        for type_name, text, cell in self.NAMED:
+            with self.subTest(type=type_name, text=text):
+                self.make(type_name)
+                self.ok("insert into t values (1, '%s')" % text)
+                self.ok("insert into t values (?, ?)", args=[2, text])
+                self.ok("insert into t values (?, ?)", bulk_args=[[3, text], [3, 1]])
+                self.ok("insert into t values (4, 0)")
+                self.ok("update t set v = ? where n = ?", args=[text, 4])
+                got = [self.stored(n) for n in (1, 2, 3, 4)]
+                self.assertEqual([[cell], [cell], [cell, 1], [cell]], got)
+                self.assertEqual(type(cell), type(got[0][0]))
+
+    def test_text_naming_no_number_is_refused_and_nothing_stored(self):
+        for type_name, text in self.NAMING_NONE:
+            with self.subTest(type=type_name, text=text):
+                self.make(type_name)
+                self.ok("insert into t values (1, 1)")
+                self.assertEqual(400, self.fails("insert into t values (2, 2), (2, '%s')" % text, 4000))
+                _, reply = sql(self.server, "insert into t values (?, ?)", args=[2, text])
+                self.assertEqual({"error": {"code": 4000, "message": "Cannot cast value '%s' of column v "
+                                            "to type %s" % (text, type_name)}}, reply)
+                self.fails("update t set v = ? where n = 1", 4000, args=[text])
+                bulk = self.ok("insert into t values (?, ?)", bulk_args=[[3, 3], [3, text], [3, 4]])
+                self.assertEqual([1, -2, 1], [r["rowcount"] for r in bulk["results"]])
+                self.assertEqual(([], [1], [3, 4]), (self.stored(2), self.stored(1), self.stored(3)))
+
+    def test_numbers_null_and_other_columns_are_stored_as_given(self):
+        self.ok("create table t (n integer, d double, s string, b boolean)")
+        self.ok("insert into t values (?, ?, 'INFINITY', 'abc'), (2, null, 'NaN', 'x')", args=[1, 0.5])
+        self.assertEqual([[1, 0.5, "INFINITY", "abc"], [2, None, "NaN", "x"]],
+                         self.ok("select n, d, s, b from t order by n")["rows"])
+
+    def test_added_columns_and_tables_without_rowid(self):
+        self.ok("create table s.w (k string primary key, v double) without rowid")
+        self.ok("alter table s.w add column later long")
+        self.ok("insert into s.w values ('a', '-INFINITY', '5')")
+        self.fails("insert into s.w values ('b', 1, 'five')", 4000)
+        self.assertEqual([["a", "-Infinity", 5]], self.ok("select * from s.w")["rows"])
+
+
 class CannedReplies(ServerTestCase):
     def test_registered_text_is_served_byte_for_byte_without_running_it(self):
         body = '{"cols":["x"],"col_types":[4],"rows":[["canned"]],"rowcount":1}'

@@ -1,6 +1,7 @@
 #include "Support/NumberConverter.h"
 
 #include "CommaLocale.h"
+#include "RoundTripValues.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,11 @@
 #include <vector>
 
 using Orvik::Support::NumberConverter;
+using Orvik::Support::orvik_wstring;
 using Orvik::Testing::CommaLocale;
+using Orvik::Testing::ReadsBackAs;
+using Orvik::Testing::ROUND_TRIP_DOUBLES;
+using Orvik::Testing::ROUND_TRIP_FLOATS;
 
 namespace {
 
@@ -31,49 +36,60 @@ const double SMALLEST_SUBNORMAL = std::numeric_limits<double>::denorm_min();
 struct FormatCase
 {
     double value;
-    uint16_t digits;
     const char* text;
 };
 
+// The fewest digits that read back; fixed notation from 5e-16 to below 10^15 unless longer than
+// 23 characters, the exponent form with three digits elsewhere.
 const FormatCase FORMAT_CASES[] = {
-    {0.1, 15, "0.1"},
-    {2.0, 15, "2"},
-    {1e20, 15, "1e+020"},
-    {-0.0, 15, "-0"},
-    {0.0, 15, "0"},
-    {2147483647.0, 15, "2147483647"},
-    {2147483648.0, 15, "2147483648"},
-    {-2147483647.5, 15, "-2147483647.5"},
-    {-1.5, 15, "-1.5"},
-    {123.456, 15, "123.456"},
-    {1.5e-7, 6, "1.5e-007"},
-    {1.5e-7, 15, "0.00000015"},
-    {1e-15, 15, "0.000000000000001"},
-    {5e-16, 15, "0.000000000000001"},
-    {4.9e-16, 15, "4.9e-016"},
-    {1e15, 15, "1e+015"},
-    {DBL_MAX, 15, "1.79769313486232e+308"},
-    {SMALLEST_SUBNORMAL, 15, "4.94065645841247e-324"},
-    {1.5e-7, 20, "0.00000015"},
-    // Few digits: the carry reaches the integer part, a tie on 0 rounds up, the integer part
-    // is never shortened, and below 1 the digits count decimals.
-    {0.95, 1, "1"},
-    {0.05, 1, "0.1"},
-    {12.3, 1, "12"},
-    {2.5, 1, "2"},
-    {3.5, 1, "4"},
-    {123456789.5, 7, "123456790"},
-    {1234567.891, 7, "1234568"},
-    {0.001234, 7, "0.001234"},
-    {0.00012345678, 7, "0.0001235"},
-    {static_cast<double>(0.1f), 7, "0.1"},
-    {0.00000004, 7, "4e-008"},
-    {0.04, 1, "0.04"},
-    // Without decimals, fixed notation starts at 1 and the integer part rounds half to even.
-    {0.5, 0, "0.5"},
-    {0.7, 0, "0.7"},
-    {2.5, 0, "2"},
-    {3.5, 0, "4"},
+    {0.1, "0.1"},
+    {0.3, "0.3"},
+    {2.5, "2.5"},
+    {2.0, "2"},
+    {0.1 + 0.2, "0.30000000000000004"},
+    {1.0 / 3, "0.3333333333333333"},
+    {3.141592653589793, "3.141592653589793"},
+    {123456789.12345678, "123456789.12345678"},
+    {-2147483647.5, "-2147483647.5"},
+    {0.0, "0"},
+    {-0.0, "-0"},
+    {2147483648.0, "2147483648"},
+    {999999999999999.9, "999999999999999.9"},
+    {1e15, "1e+015"},
+    {9007199254740993.0, "9.007199254740992e+015"},
+    {1e23, "1e+023"},
+    {DBL_MAX, "1.7976931348623157e+308"},
+    {-DBL_MIN, "-2.2250738585072014e-308"},
+    {SMALLEST_SUBNORMAL, "5e-324"},
+    {1.5e-7, "0.00000015"},
+    {5e-16, "0.0000000000000005"},
+    {4.9e-16, "4.9e-016"},
+    {1.2345678901234567e-5, "0.000012345678901234568"},
+    {-1.2345678901234567e-6, "-1.2345678901234567e-006"},
+};
+
+struct FloatFormatCase
+{
+    float value;
+    const char* text;
+};
+
+// Read back as floats: at most nine digits; fixed notation from 5e-8 to 2147483647 unless longer
+// than 15 characters, its integer part with zeros for the digits the float does not need.
+const FloatFormatCase FLOAT_FORMAT_CASES[] = {
+    {0.1f, "0.1"},
+    {1.0f / 3, "0.33333334"},
+    {16777217.0f, "16777216"},
+    {123456789.0f, "123456790"},
+    {2147483520.0f, "2147483500"},
+    {2147483648.0f, "2.1474836e+009"},
+    {-FLT_MAX, "-3.4028235e+038"},
+    {FLT_MIN, "1.1754944e-038"},
+    {std::numeric_limits<float>::denorm_min(), "1e-045"},
+    {0.0100000035f, "0.0100000035"},
+    {6e-8f, "0.00000006"},
+    {1.5e-8f, "1.5e-008"},
+    {-1.23456789e-7f, "-1.2345679e-007"},
 };
 
 struct ParseCase
@@ -198,10 +214,21 @@ uint64_t Bits(double in_value)
     return bits;
 }
 
-std::string Format(double in_value, uint16_t in_digits)
+size_t WriteChars(double in_value, char* out_buffer)
+{
+    return NumberConverter::ConvertDoubleToChars(in_value, out_buffer);
+}
+
+size_t WriteChars(float in_value, char* out_buffer)
+{
+    return NumberConverter::ConvertFloatToChars(in_value, out_buffer);
+}
+
+template <typename F>
+std::string Format(F in_value)
 {
     char buffer[NumberConverter::FORMAT_DOUBLE_BUFFER_SIZE];
-    const size_t length = NumberConverter::FormatDouble(in_value, buffer, in_digits);
+    const size_t length = WriteChars(in_value, buffer);
     EXPECT_EQ(std::strlen(buffer), length);
     return buffer;
 }
@@ -210,7 +237,11 @@ void ExpectFormatCases()
 {
     for (const FormatCase& c : FORMAT_CASES)
     {
-        EXPECT_EQ(c.text, Format(c.value, c.digits)) << c.value << " with " << c.digits;
+        EXPECT_EQ(c.text, Format(c.value)) << c.value;
+    }
+    for (const FloatFormatCase& c : FLOAT_FORMAT_CASES)
+    {
+        EXPECT_EQ(c.text, Format(c.value)) << c.value;
     }
 }
 
@@ -225,23 +256,31 @@ void ExpectParseCases()
     }
 }
 
-/// Each value's text, in the string forms too, reads back as the same double.
+/// Each value's text, in every form, reads back as the same float or double; a double's also
+/// through the driver's own readers.
 void ExpectRoundTrips()
 {
-    const double values[] = {0.1, 2.0, 1e20, -0.0, 2147483647.0, -123.456, 1.5e-7, 1e300};
-    for (double value : values)
+    for (double value : ROUND_TRIP_DOUBLES)
     {
         const std::string text = NumberConverter::ConvertDoubleToString(value);
-        EXPECT_EQ(Format(value, 15), text);
-        EXPECT_EQ(Bits(value), Bits(NumberConverter::ParseDouble(text.c_str()))) << value;
-        EXPECT_EQ(Bits(value), Bits(NumberConverter::ConvertStringToDouble(text.c_str(), true)))
-            << value;
+        EXPECT_TRUE(ReadsBackAs(text, value)) << text;
+        EXPECT_EQ(Format(value), text);
+        EXPECT_EQ(orvik_wstring(text.c_str()), NumberConverter::ConvertDoubleToWString(value));
+        EXPECT_EQ(Bits(value), Bits(NumberConverter::ParseDouble(text.c_str()))) << text;
+        EXPECT_EQ(Bits(value), Bits(NumberConverter::ConvertStringToDouble(text.c_str(), true))) << text;
+    }
+    for (float value : ROUND_TRIP_FLOATS)
+    {
+        const std::string text = NumberConverter::ConvertFloatToString(value);
+        EXPECT_TRUE(ReadsBackAs(text, value)) << text;
+        EXPECT_EQ(Format(value), text);
+        EXPECT_EQ(orvik_wstring(text.c_str()), NumberConverter::ConvertFloatToWString(value));
     }
 }
 
 } // namespace
 
-TEST(NumberConverterDouble, FormatsFixedAndGeneralNotation)
+TEST(NumberConverterDouble, WritesTheFewestDigitsInFixedOrExponentNotation)
 {
     ExpectFormatCases();
 }
@@ -251,7 +290,7 @@ TEST(NumberConverterDouble, ParsesItsOwnSyntaxWithCorrectRounding)
     ExpectParseCases();
 }
 
-TEST(NumberConverterDouble, FormattedTextParsesBack)
+TEST(NumberConverterDouble, TextOfEveryFloatAndDoubleReadsBackAsIt)
 {
     ExpectRoundTrips();
 }
@@ -293,8 +332,8 @@ TEST_P(DirectedRounding, RoundsToNearestAndLeavesTheCallersModeAndErrno)
     EXPECT_EQ(0.3, NumberConverter::ParseDouble("0.3"));
     EXPECT_EQ(-0.3, NumberConverter::ParseDouble("-0.3"));
     ExpectFormatCases();
-    EXPECT_EQ("3.33333333333333e+019", Format(third, 15));
-    EXPECT_EQ("0.333333333333333", Format(1.0 / 3, 15));
+    EXPECT_EQ("3.333333333333333e+019", Format(third));
+    ExpectRoundTrips();
     EXPECT_EQ(GetParam(), std::fegetround());
     EXPECT_EQ(EDOM, errno);
     std::fesetround(FE_TONEAREST);
@@ -321,7 +360,7 @@ TEST(NumberConverterDouble, EightThreadsParseAndFormatAtOnce)
                 }
                 for (const FormatCase& c : FORMAT_CASES)
                 {
-                    NumberConverter::FormatDouble(c.value, buffer, c.digits);
+                    NumberConverter::ConvertDoubleToChars(c.value, buffer);
                     mismatches += std::strcmp(buffer, c.text) != 0;
                 }
             }

@@ -132,7 +132,7 @@ TEST(NumberConverter, WritesIntegersOfEveryWidth)
     }
 }
 
-TEST(NumberConverter, WritesFloatsWith7DigitsAndDoublesWith15)
+TEST(NumberConverter, WritesTheFewestDigitsThatReadBackAndSpecialValuesByName)
 {
     const std::pair<std::string, const char*> cases[] = {
         {N::ConvertDoubleToString(0.1), "0.1"},
@@ -140,14 +140,14 @@ TEST(NumberConverter, WritesFloatsWith7DigitsAndDoublesWith15)
         {N::ConvertDoubleToString(1e20), "1e+020"},
         {N::ConvertDoubleToString(-0.0), "-0"},
         {N::ConvertDoubleToString(2147483647.0), "2147483647"},
-        {N::ConvertDoubleToString(1.0 / 3), "0.333333333333333"},
+        {N::ConvertDoubleToString(1.0 / 3), "0.3333333333333333"},
         {N::ConvertDoubleToString(NAN_VALUE), "NaN"},
         {N::ConvertDoubleToString(-NAN_VALUE), "NaN"},
         {N::ConvertDoubleToString(INF), "INFINITY"},
         {N::ConvertDoubleToString(-INF), "-INFINITY"},
         {N::ConvertFloatToString(0.1f), "0.1"},
-        {N::ConvertFloatToString(1.0f / 3), "0.3333333"},
-        {N::ConvertFloatToString(FLT_MAX), "3.402823e+038"},
+        {N::ConvertFloatToString(1.0f / 3), "0.33333334"},
+        {N::ConvertFloatToString(FLT_MAX), "3.4028235e+038"},
         {N::ConvertFloatToString(std::numeric_limits<float>::infinity()), "INFINITY"},
         {N::ConvertFloatToString(-std::numeric_limits<float>::infinity()), "-INFINITY"},
         {N::ConvertFloatToString(std::numeric_limits<float>::quiet_NaN()), "NaN"},

@@ -19,10 +19,6 @@ namespace Support {
 
 namespace {
 
-/// Significant digits of the text of each source precision.
-constexpr uint16_t REAL_DIGITS = 7;
-constexpr uint16_t DOUBLE_DIGITS = 15;
-
 /// The largest magnitude whose integer part an interval field takes. A float cannot hold
 /// 999999999, so a REAL is measured against the next value it can hold.
 constexpr float REAL_INTERVAL_LIMIT = 1000000000.0f;
@@ -171,7 +167,7 @@ template <typename F>
 void ToNarrowText(const void* in_source, void* out_target, int64_t& io_targetLength, WarningListener& io_listener)
 {
     const F value = ReadFloating<F>(in_source);
-    const FloatingText text(value, sizeof(F) == sizeof(float) ? REAL_DIGITS : DOUBLE_DIGITS);
+    const FloatingText text(value);
     text.WriteNarrow(out_target, io_targetLength, io_listener);
 }
 
@@ -183,7 +179,7 @@ void ToWideText(const SqlToCKernelState& in_state,
                 WarningListener& io_listener)
 {
     const F value = ReadFloating<F>(in_source);
-    const FloatingText text(value, sizeof(F) == sizeof(float) ? REAL_DIGITS : DOUBLE_DIGITS);
+    const FloatingText text(value);
     text.WriteWide(out_target, io_targetLength, in_state.m_targetEncoding, io_listener);
 }
 

@@ -20,15 +20,15 @@ int64_t PositionOf(const char* in_text, int64_t in_length, const char* in_charac
 
 } // namespace
 
-FloatingText::FloatingText(float in_value, uint16_t in_digits)
-    : m_length(static_cast<int64_t>(NumberConverter::ConvertFloatToChars(in_value, in_digits, m_text))),
+FloatingText::FloatingText(float in_value)
+    : m_length(static_cast<int64_t>(NumberConverter::ConvertFloatToChars(in_value, m_text))),
       m_isNegative(in_value < 0),
       m_isSpecial(!std::isfinite(in_value))
 {
 }
 
-FloatingText::FloatingText(double in_value, uint16_t in_digits)
-    : m_length(static_cast<int64_t>(NumberConverter::ConvertDoubleToChars(in_value, in_digits, m_text))),
+FloatingText::FloatingText(double in_value)
+    : m_length(static_cast<int64_t>(NumberConverter::ConvertDoubleToChars(in_value, m_text))),
       m_isNegative(in_value < 0),
       m_isSpecial(!std::isfinite(in_value))
 {

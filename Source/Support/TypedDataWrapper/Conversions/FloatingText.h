@@ -18,11 +18,12 @@ class WarningListener;
 class FloatingText
 {
 public:
-    /// The text of a float with in_digits significant digits; NaN and the infinities by name.
-    FloatingText(float in_value, uint16_t in_digits);
+    /// The text of a float, as NumberConverter::ConvertFloatToChars writes it: the fewest
+    /// significant digits that read back as the float; NaN and the infinities by name.
+    explicit FloatingText(float in_value);
 
     /// The same for a double.
-    FloatingText(double in_value, uint16_t in_digits);
+    explicit FloatingText(double in_value);
 
     /// Writes the text as one byte a character and a NUL into out_target, whose size io_length
     /// gives on entry (a size below 1 has room for nothing); io_length becomes the text's length.

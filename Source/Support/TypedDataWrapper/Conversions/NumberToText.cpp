@@ -22,9 +22,6 @@ namespace Support {
 
 namespace {
 
-constexpr uint16_t SINGLE_PRECISION_DIGITS = 7;
-constexpr uint16_t DOUBLE_PRECISION_DIGITS = 15;
-
 /// The room of a SQL-side exact numeric in a narrow target, in characters.
 constexpr uint32_t NARROW_EXACT_ROOM = 128;
 
@@ -92,8 +89,7 @@ void NumberToText::FloatingToText(const ToSqlSource& in_source,
                                   ToSqlKernelState&,
                                   WarningListener& io_listener)
 {
-    const uint16_t digits = std::is_same<F, float>::value ? SINGLE_PRECISION_DIGITS : DOUBLE_PRECISION_DIGITS;
-    const FloatingText text(KernelOutput::Load<F>(in_source.m_value), digits);
+    const FloatingText text(KernelOutput::Load<F>(in_source.m_value));
     const bool terminate = in_source.IsCSource();
     char kept[NumberConverter::FORMAT_DOUBLE_BUFFER_SIZE];
     const int64_t count = text.Fit(ToSqlText::Reserve(text.Length(), terminate, io_target), kept);

@@ -29,8 +29,9 @@ public:
                           ToSqlKernelState& io_state,
                           WarningListener& io_listener);
 
-    /// A single- (F float, 7 significant digits) or double-precision value (F double, 15) as
-    /// NumberConverter::FormatDouble writes it, NaN and the infinities by name. A holder that
+    /// A single- (F float) or double-precision value (F double) with the fewest significant
+    /// digits that read back as it, as NumberConverter::ConvertFloatToChars and
+    /// ConvertDoubleToChars write it, NaN and the infinities by name. A holder that
     /// stays short of the text takes it cut (FractionalTrunc, 1 for a value of zero or more, 0
     /// for a negative one), or, when not even the integral digits or the name fit, nothing
     /// (NumericValOutOfRange 2). The converted length is always the whole text's.

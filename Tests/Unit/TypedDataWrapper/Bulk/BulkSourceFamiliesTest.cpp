@@ -4,6 +4,7 @@
 
 #include "BulkColumnRun.h"
 
+#include "Support/NumberConverter.h"
 #include "Support/TypedDataWrapper/SqlToCBulkConverterFactory.h"
 #include "Support/TypedDataWrapper/TDWDateValue.h"
 #include "Support/TypedDataWrapper/TDWDayHourInterval.h"
@@ -20,6 +21,7 @@
 #include "Support/TypedDataWrapper/TDWTimestampValue.h"
 #include "Support/TypedDataWrapper/TDWYearMonthInterval.h"
 
+#include "Unit/Support/RoundTripValues.h"
 #include "Unit/Support/StringTestSupport.h"
 #include "Unit/TypedDataWrapper/Conversions/FixedValueText.h"
 #include "Unit/TypedDataWrapper/Conversions/StructOutcome.h"
@@ -261,6 +263,38 @@ TEST_F(BulkSourceFamiliesTest, ExactAndFloatingPointNumbers)
         {{TDW_SQL_DOUBLE}, {TDW_C_DOUBLE}, {Value(-0.25)}, "8 -0.25"},
         {{TDW_SQL_DOUBLE}, {TDW_C_NUMERIC, 64, 6, 2}, {Value(-12.345)},
          "19 p=6 s=2 sign=0 1234 ; 1:FractionalTrunc(1)"},
+    });
+}
+
+// A fetch into bound text buffers the size of the column's display size and a terminator: each
+// row takes the fewest digits that read back, narrow and wide.
+TEST_F(BulkSourceFamiliesTest, FloatingValuesIntoTextReadBack)
+{
+    std::vector<BulkValue> doubles;
+    std::vector<BulkValue> floats;
+    std::string doubleTexts;
+    std::string floatTexts;
+    std::string wideDoubleTexts;
+    for (const double value : Orvik::Testing::ROUND_TRIP_DOUBLES)
+    {
+        const std::string text = NumberConverter::ConvertDoubleToString(value);
+        EXPECT_TRUE(Orvik::Testing::ReadsBackAs(text, value)) << text;
+        doubles.push_back(Value(value));
+        doubleTexts += (doubleTexts.empty() ? "" : " | ") + std::to_string(text.size()) + " " + text;
+        wideDoubleTexts += (wideDoubleTexts.empty() ? "" : " | ") + std::to_string(2 * text.size()) + " " + text;
+    }
+    for (const float value : Orvik::Testing::ROUND_TRIP_FLOATS)
+    {
+        const std::string text = NumberConverter::ConvertFloatToString(value);
+        EXPECT_TRUE(Orvik::Testing::ReadsBackAs(text, value)) << text;
+        floats.push_back(Value(value));
+        floatTexts += (floatTexts.empty() ? "" : " | ") + std::to_string(2 * text.size()) + " " + text;
+    }
+    ExpectCases({
+        {{TDW_SQL_DOUBLE}, {TDW_C_CHAR, 25}, doubles, doubleTexts},
+        {{TDW_SQL_FLOAT}, {TDW_C_CHAR, 25}, doubles, doubleTexts},
+        {{TDW_SQL_DOUBLE}, {TDW_C_WCHAR, 50}, doubles, wideDoubleTexts},
+        {{TDW_SQL_REAL}, {TDW_C_WCHAR, 34}, floats, floatTexts},
     });
 }
 

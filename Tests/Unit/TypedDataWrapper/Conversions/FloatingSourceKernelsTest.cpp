@@ -2,6 +2,9 @@
 #include "KernelTestSupport.h"
 
 #include "Support/EncodingType.h"
+#include "Support/NumberConverter.h"
+
+#include "Unit/Support/RoundTripValues.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +55,16 @@ KernelRun ConvertFixed(TDWType in_source, double in_value, TDWType in_target, Sq
 {
     const FloatingSource source(in_source, in_value);
     return RunFixed(KernelOf(in_source, in_target), io_state, source.m_bytes, source.m_length, in_size);
+}
+
+std::string ShortestText(double in_value)
+{
+    return NumberConverter::ConvertDoubleToString(in_value);
+}
+
+std::string ShortestText(float in_value)
+{
+    return NumberConverter::ConvertFloatToString(in_value);
 }
 
 struct NumberCase
@@ -176,6 +189,42 @@ TEST(FloatingSourceKernels, NarrowTextLosesFractionDigitsButNeverItsExponent)
         EXPECT_TRUE(run.clean) << c.value << " into " << c.size;
         EXPECT_EQ(c.expected, run.posted + " | " + std::to_string(run.length) + " | " + TextOf(run))
             << c.value << " into " << c.size;
+    }
+}
+
+// The fewest digits that read back, as NumberConverter writes them; the display size of the
+// column (24 characters, a REAL's 16) and a terminator take every text.
+TEST(FloatingSourceKernels, TextOfEveryValueReadsBackAsTheSameValue)
+{
+    struct Target
+    {
+        TDWType type;
+        EncodingType encoding;
+        size_t unitSize;
+    };
+    const Target targets[] = {{TDW_C_CHAR, ENC_UTF8, 1}, {TDW_C_WCHAR, ENC_UTF16_LE, 2}, {TDW_C_WCHAR, ENC_UTF32_LE, 4}};
+    SqlToCKernelState state;
+    for (const Target& target : targets)
+    {
+        state.m_targetEncoding = target.encoding;
+        const auto check = [&](TDWType in_source, auto in_value, int64_t in_displaySize) {
+            const int64_t size = (in_displaySize + 1) * static_cast<int64_t>(target.unitSize);
+            const KernelRun run = Convert(in_source, in_value, target.type, state, size);
+            const std::string text = TextOf(run, target.unitSize);
+            EXPECT_EQ("", run.posted) << text;
+            EXPECT_EQ(static_cast<int64_t>(text.size() * target.unitSize), run.length);
+            EXPECT_TRUE(Orvik::Testing::ReadsBackAs(text, in_value)) << in_source << " as " << text;
+            EXPECT_EQ(ShortestText(in_value), text);
+        };
+        for (const double value : Orvik::Testing::ROUND_TRIP_DOUBLES)
+        {
+            check(TDW_SQL_FLOAT, value, 24);
+            check(TDW_SQL_DOUBLE, value, 24);
+        }
+        for (const float value : Orvik::Testing::ROUND_TRIP_FLOATS)
+        {
+            check(TDW_SQL_REAL, value, 16);
+        }
     }
 }
 

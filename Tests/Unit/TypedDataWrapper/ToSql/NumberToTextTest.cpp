@@ -4,9 +4,11 @@
 
 #include "ToTextTestSupport.h"
 
+#include "Support/NumberConverter.h"
 #include "Support/TypedDataWrapper/Conversions/NumberToText.h"
 #include "Support/TypedDataWrapper/TDWNumeric.h"
 
+#include "Unit/Support/RoundTripValues.h"
 #include "Unit/TypedDataWrapper/ConversionSettingsGuard.h"
 
 #include <gtest/gtest.h>
@@ -147,7 +149,7 @@ TEST(NumberToText, AHolderThatCannotTakeTheWholeNumberIsNotWritten)
     EXPECT_EQ("NumericValOutOfRange(2) |  | 1/2", bit.Run(Image<uint8_t>(1)));
 }
 
-TEST(NumberToText, FloatingValuesKeepTheirSignificantDigitsAndAThreeDigitExponent)
+TEST(NumberToText, FloatingValuesTakeTheFewestDigitsThatReadBackAndAThreeDigitExponent)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double infinity = std::numeric_limits<double>::infinity();
@@ -155,7 +157,9 @@ TEST(NumberToText, FloatingValuesKeepTheirSignificantDigitsAndAThreeDigitExponen
         {TDW_C_FLOAT, Image(0.1f), NARROW, " | 0.1\\0 | 4/3"},
         {TDW_C_DOUBLE, Image(0.1), NARROW, " | 0.1\\0 | 4/3"},
         {TDW_C_FLOAT, Image(16777217.0f), NARROW, " | 16777216\\0 | 9/8"},
-        {TDW_C_DOUBLE, Image(1.0 / 3), NARROW, " | 0.333333333333333\\0 | 18/17"},
+        {TDW_C_DOUBLE, Image(1.0 / 3), NARROW, " | 0.3333333333333333\\0 | 19/18"},
+        {TDW_C_DOUBLE, Image(0.1 + 0.2), NARROW, " | 0.30000000000000004\\0 | 20/19"},
+        {TDW_C_FLOAT, Image(std::numeric_limits<float>::max()), UTF16, " | 3.4028235e+038\\0 | 30/28"},
         {TDW_C_DOUBLE, Image(1e20), NARROW, " | 1e+020\\0 | 7/6"},
         {TDW_C_DOUBLE, Image(1e-16), NARROW, " | 1e-016\\0 | 7/6"},
         {TDW_C_DOUBLE, Image(2147483648.0), NARROW, " | 2147483648\\0 | 11/10"},
@@ -164,7 +168,8 @@ TEST(NumberToText, FloatingValuesKeepTheirSignificantDigitsAndAThreeDigitExponen
         // A float below its plain range takes the exponent form, the same value as a double not.
         {TDW_C_FLOAT, Image(1.5e-8f), NARROW, " | 1.5e-008\\0 | 9/8"},
         {TDW_C_DOUBLE, Image(1.5e-8), NARROW, " | 0.000000015\\0 | 12/11"},
-        {TDW_SQL_REAL, Image(123456789.0f), NARROW, " | 123456792 | 9/9"},
+        {TDW_SQL_REAL, Image(123456789.0f), NARROW, " | 123456790 | 9/9"},
+        {TDW_SQL_DOUBLE, Image(123456789.12345678), UTF16, " | 123456789.12345678 | 36/36"},
         {TDW_SQL_FLOAT, Image(-1e300), NARROW, " | -1e+300 | 7/7"},
         // NaN and the infinities by name.
         {TDW_C_DOUBLE, Image(nan), NARROW, " | NaN\\0 | 4/3"},
@@ -175,6 +180,38 @@ TEST(NumberToText, FloatingValuesKeepTheirSignificantDigitsAndAThreeDigitExponen
         {TDW_SQL_REAL, Image(0.5f), UTF16, " | 0.5 | 6/6"},
     };
     ExpectTexts(cases);
+}
+
+// Parameters bound as floats and doubles for character parameters, and SQL-side values into
+// character values, narrow and wide.
+TEST(NumberToText, TextOfEveryFloatingValueReadsBackAsTheSameValue)
+{
+    const auto check = [](TDWType in_source, auto in_value, const std::string& in_expected) {
+        using F = decltype(in_value);
+        const ToSqlKernel kernel = &NumberToText::FloatingToText<F>;
+        for (const CharTarget target : {NARROW, UTF16})
+        {
+            const std::string outcome = in_source >= TDW_SQL_CHAR ? SqlToText(in_source, kernel, Image(in_value), target)
+                                                                  : ApplicationToText(in_source, Image(in_value), target);
+            const size_t end = outcome.find(" | ", 3);
+            std::string text = outcome.substr(3, end - 3);
+            text = text.substr(0, text.find("\\0"));
+            EXPECT_EQ(" | " + in_expected, outcome.substr(0, end)) << outcome;
+            EXPECT_TRUE(Orvik::Testing::ReadsBackAs(text, in_value)) << outcome;
+        }
+    };
+    for (const double value : Orvik::Testing::ROUND_TRIP_DOUBLES)
+    {
+        const std::string text = NumberConverter::ConvertDoubleToString(value);
+        check(TDW_C_DOUBLE, value, text + "\\0");
+        check(TDW_SQL_DOUBLE, value, text);
+    }
+    for (const float value : Orvik::Testing::ROUND_TRIP_FLOATS)
+    {
+        const std::string text = NumberConverter::ConvertFloatToString(value);
+        check(TDW_C_FLOAT, value, text + "\\0");
+        check(TDW_SQL_REAL, value, text);
+    }
 }
 
 TEST(NumberToText, AShortHolderCutsFractionDigitsButNeverTheIntegralPartOrAName)
