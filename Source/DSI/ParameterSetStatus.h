@@ -11,7 +11,7 @@ enum ParameterStatus : int32_t
     PARAM_STATUS_SUCCESS = 0,              ///< SQL_PARAM_SUCCESS
     PARAM_STATUS_SUCCESS_WITH_INFO = 1,    ///< SQL_PARAM_SUCCESS_WITH_INFO
     PARAM_STATUS_UNUSED = 2,               ///< SQL_PARAM_UNUSED: never executed
-    PARAM_STATUS_DIAG_UNAVAILABLE = 3,     ///< SQL_PARAM_DIAG_UNAVAILABLE
+    PARAM_STATUS_DIAG_UNAVAILABLE = 3,     ///< SQL_PARAM_DIAG_UNAVAILABLE: may or may not have run
     PARAM_STATUS_ERROR = 4                 ///< SQL_PARAM_ERROR
 };
 

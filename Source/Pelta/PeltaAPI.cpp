@@ -6,6 +6,7 @@
 #include "Pelta/PeltaError.h"
 #include "Pelta/PeltaReplyCell.h"
 #include "Pelta/PeltaReplyReader.h"
+#include "Pelta/UnknownOutcomeException.h"
 #include "Platform/OsClock.h"
 #include "Support/NumberConverter.h"
 #include "Support/Utf8Boundary.h"
@@ -620,9 +621,9 @@ int64_t PeltaAPI::ExecuteBulkOperation(const std::string& in_text,
     if (results.Size() != in_sets.size())
     {
         // A set without its own result was neither confirmed nor refused: none can be trusted.
-        throw PeltaError("PeltaBulkResultCountMismatch",
-                         {NumberConverter::ConvertUInt64ToWString(in_sets.size()),
-                          NumberConverter::ConvertUInt32ToWString(results.Size())});
+        throw UnknownOutcomeException(PeltaError("PeltaBulkResultCountMismatch",
+                                                 {NumberConverter::ConvertUInt64ToWString(in_sets.size()),
+                                                  NumberConverter::ConvertUInt32ToWString(results.Size())}));
     }
     int64_t total = 0;
     uint64_t failed = 0;

@@ -137,7 +137,8 @@ public:
     /// Sends one statement with several parameter sets and returns the sum of their row
     /// counts. The sets the server reports failed (row count -2) are appended to
     /// out_failedSets, numbered from 1 in the order sent, and then "PeltaBulkOperationError"
-    /// (sum of the others, number failed) is raised.
+    /// (sum of the others, number failed) is raised. A reply with another number of results
+    /// than sets raises "PeltaBulkResultCountMismatch" as an UnknownOutcomeException.
     int64_t ExecuteBulkOperation(const std::string& in_text,
                                  const std::vector<std::vector<std::string>>& in_sets,
                                  std::vector<uint64_t>& out_failedSets);

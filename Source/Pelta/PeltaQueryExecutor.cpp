@@ -15,6 +15,7 @@
 #include "Pelta/PeltaError.h"
 #include "Pelta/PeltaJsonWriter.h"
 #include "Pelta/PeltaResultSet.h"
+#include "Pelta/UnknownOutcomeException.h"
 #include "Support/AttributeData.h"
 #include "Support/NumberConverter.h"
 
@@ -203,6 +204,11 @@ void PeltaQueryExecutor::Execute(Orvik::Support::WarningListener* /* in_listener
     {
         ExecuteOnce(sets.values.front());
     }
+    catch (const UnknownOutcomeException&)
+    {
+        SetAll(io_status, sets.rows, Orvik::DSI::PARAM_STATUS_DIAG_UNAVAILABLE);
+        throw;
+    }
     catch (const ErrorException&)
     {
         SetAll(io_status, sets.rows, Orvik::DSI::PARAM_STATUS_ERROR);
@@ -287,6 +293,12 @@ void PeltaQueryExecutor::ExecuteBulk(const CollectedSets& in_sets, Orvik::DSI::P
     try
     {
         total = m_api.ExecuteBulkOperation(m_text, in_sets.values, failed);
+    }
+    catch (const UnknownOutcomeException&)
+    {
+        // Not an error: an application retries the sets marked failed, and these may be stored.
+        SetAll(io_status, in_sets.rows, Orvik::DSI::PARAM_STATUS_DIAG_UNAVAILABLE);
+        throw;
     }
     catch (const ErrorException& e)
     {

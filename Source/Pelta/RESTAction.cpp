@@ -2,6 +2,7 @@
 
 #include "DSI/ILogger.h"
 #include "Pelta/PeltaError.h"
+#include "Pelta/UnknownOutcomeException.h"
 #include "Platform/OsClock.h"
 #include "Support/NumberConverter.h"
 
@@ -193,7 +194,20 @@ void RESTAction::DoAction(int32_t in_verb, std::string& io_response)
         throw PeltaStateError("PeltaRequestCanceled", OPERATION_CANCELED_STATE, {});
     }
 
-    Perform();
+    try
+    {
+        Perform();
+    }
+    catch (const Orvik::Support::ErrorException& e)
+    {
+        if (m_isRequestStarted && !m_isResendAllowed)
+        {
+            // Whatever ended the wait (a lost reply, the time limit, a cancel), the request
+            // went out and the server may have run it.
+            throw UnknownOutcomeException(e);
+        }
+        throw;
+    }
 
     long status = 0;
     Check(curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status));

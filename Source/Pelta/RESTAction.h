@@ -23,7 +23,9 @@ namespace Pelta {
 /// connection when the kept one dies before any reply (libcurl's own second try); any other
 /// request goes out at most once. Errors are ErrorExceptions of component 117: "PeltaAPIErr"
 /// with libcurl's text, "PeltaSentRequestUnanswered" (08S01) with libcurl's text for a request
-/// other than a GET that failed after it went out, "RESTAPIUnknownRequestType".
+/// other than a GET that failed after it went out, "RESTAPIUnknownRequestType". Any error of a
+/// request other than a GET that went out, a time limit or a cancel as well, is an
+/// UnknownOutcomeException.
 class RESTAction
 {
 public:

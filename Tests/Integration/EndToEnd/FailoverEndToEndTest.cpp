@@ -51,11 +51,11 @@ void SetListener(TestServer& io_server, int in_listener, const char* in_state)
     ASSERT_EQ(io_server.Control("POST", "/listeners/" + std::to_string(in_listener) + "/" + in_state, "{}").status, 200);
 }
 
-/// The rows of table lost_replies with in_id, read through the control port.
-int CountRows(TestServer& io_server, int in_id)
+/// The rows of table lost_replies that meet in_condition, read through the control port.
+int CountRows(TestServer& io_server, const std::string& in_condition)
 {
-    const std::string body = io_server.Control(
-        "POST", "/sql", R"({"stmt":"select count(*) from lost_replies where id = )" + std::to_string(in_id) + "\"}").body;
+    const std::string request = R"({"stmt":"select count(*) from lost_replies where )" + in_condition + "\"}";
+    const std::string body = io_server.Control("POST", "/sql", request).body;
     const size_t rows = body.find("\"rows\":[[");
     return rows == std::string::npos ? -1 : std::atoi(body.c_str() + rows + std::strlen("\"rows\":[["));
 }
@@ -190,11 +190,82 @@ TEST_F(FailoverEndToEndTest, AStatementThatRanButLostItsReplyRunsOnceAndFailsWit
         {
             SetListener(*m_server, listener, "up");
         }
-        EXPECT_EQ(CountRows(*m_server, id), 1);
+        EXPECT_EQ(CountRows(*m_server, "id = " + std::to_string(id)), 1);
         const std::vector<DiagRecord> records = ReadDiagnostics(SQL_HANDLE_STMT, statement.Handle());
         ASSERT_FALSE(records.empty());
         EXPECT_EQ(records[0].state, "08S01");
         EXPECT_NE(records[0].message.find(lost + c.reason), std::string::npos) << records[0].message;
+    }
+}
+
+// An application retries the sets its status array marks failed: a set the server may have run is
+// marked "no diagnostics" instead, an array as a single set. Only a set that certainly did not run
+// is an error.
+TEST_F(FailoverEndToEndTest, SetsThatMayHaveRunAreNotMarkedFailed)
+{
+    constexpr int MANY = 1000;
+    const char* const lostReply = R"({"method":"POST","stmt_regex":"^insert","close":"after"})";
+    const char* const refusedArray = R"({"method":"POST","stmt_regex":"^insert","error":{"code":5000}})";
+    const struct
+    {
+        bool isPool;
+        int sets;
+        const char* fault;
+        // Whether the server is down when the statement is sent, so that it refuses the connection.
+        bool isDown;
+        const char* state;
+        SQLUSMALLINT status;
+        int stored;
+    } cases[] = {
+        {true, MANY, lostReply, false, "08S01", SQL_PARAM_DIAG_UNAVAILABLE, MANY},
+        {false, MANY, lostReply, false, "08S01", SQL_PARAM_DIAG_UNAVAILABLE, MANY},
+        {true, 1, lostReply, false, "08S01", SQL_PARAM_DIAG_UNAVAILABLE, 1},
+        {false, 1, lostReply, false, "08S01", SQL_PARAM_DIAG_UNAVAILABLE, 1},
+        {false, MANY, refusedArray, false, "HY000", SQL_PARAM_ERROR, 0},
+        {false, 1, refusedArray, false, "HY000", SQL_PARAM_ERROR, 0},
+        {false, MANY, nullptr, true, "HY000", SQL_PARAM_ERROR, 0},
+        {false, 1, nullptr, true, "HY000", SQL_PARAM_ERROR, 0},
+    };
+    OdbcConnection single(EndToEndEnvironment::DriverConnectionString(m_server->Address(0)));
+    m_connection->NewStatement().Execute("create table lost_replies (id integer)");
+    for (int number = 0; number < static_cast<int>(std::size(cases)); ++number)
+    {
+        const auto& c = cases[number];
+        SCOPED_TRACE(std::string(c.isPool ? "pool, " : "one server, ") + std::to_string(c.sets) + " set(s): "
+                     + (c.fault != nullptr ? c.fault : "down"));
+        OdbcStatement statement = (c.isPool ? *m_connection : single).NewStatement();
+        const SQLHSTMT handle = statement.Handle();
+        // Each case inserts its own ids: number * MANY onwards.
+        std::vector<SQLINTEGER> ids(c.sets);
+        for (int i = 0; i < c.sets; ++i)
+        {
+            ids[i] = number * MANY + i;
+        }
+        std::vector<SQLUSMALLINT> statuses(c.sets, SQL_PARAM_SUCCESS);
+        SQLULEN processed = 0;
+        SQLSetStmtAttr(handle, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(c.sets)), 0);
+        SQLSetStmtAttr(handle, SQL_ATTR_PARAM_STATUS_PTR, statuses.data(), 0);
+        SQLSetStmtAttr(handle, SQL_ATTR_PARAMS_PROCESSED_PTR, &processed, 0);
+        statement.Check(
+            SQLBindParameter(handle, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, ids.data(), 0, nullptr),
+            "SQLBindParameter");
+        if (c.fault != nullptr)
+        {
+            ASSERT_EQ(m_server->Control("POST", "/faults", c.fault).status, 200);
+        }
+        if (c.isDown)
+        {
+            SetListener(*m_server, 0, "down");
+        }
+        EXPECT_EQ(SQLExecDirect(handle, (SQLCHAR*)"insert into lost_replies values (?)", SQL_NTS), SQL_ERROR);
+        SetListener(*m_server, 0, "up");
+        const std::vector<DiagRecord> records = ReadDiagnostics(SQL_HANDLE_STMT, handle);
+        ASSERT_FALSE(records.empty());
+        EXPECT_EQ(records[0].state, c.state) << records[0].message;
+        EXPECT_EQ(statuses, std::vector<SQLUSMALLINT>(c.sets, c.status));
+        // Every set has its status, so every set counts as processed.
+        EXPECT_EQ(processed, static_cast<SQLULEN>(c.sets));
+        EXPECT_EQ(CountRows(*m_server, "id / " + std::to_string(MANY) + " = " + std::to_string(number)), c.stored);
     }
 }
 
@@ -206,7 +277,7 @@ TEST_F(FailoverEndToEndTest, AConnectionTheServerClosedWhileIdleDoesNotFailTheNe
     SetListener(*m_server, 0, "down");
     SetListener(*m_server, 0, "up");
     statement.Execute("insert into lost_replies values (7)");
-    EXPECT_EQ(CountRows(*m_server, 7), 1);
+    EXPECT_EQ(CountRows(*m_server, "id = 7"), 1);
 }
 
 TEST_F(FailoverEndToEndTest, AQueryTimeoutAlsoBoundsTheLivenessChecks)

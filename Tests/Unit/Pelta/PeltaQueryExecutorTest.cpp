@@ -209,30 +209,70 @@ TEST_F(PeltaQueryExecutorTest, SeveralSetsGoInOneBulkRequestAndEachSetGetsItsOwn
     EXPECT_EQ("PeltaAPIError HY000 117 [5000|injected]", Outcome([&] { Run(u"insert into t values (?, ?)", std::move(failing)); }));
 }
 
+// A set the server certainly did not run is an error (4). One it may have run, whose request went
+// out and got no reply that tells, is neither an error nor a success (3): a retry could store it
+// twice.
 TEST_F(PeltaQueryExecutorTest, StatusesAreWrittenAfterTheReply)
 {
+    const std::vector<std::vector<TestValue>> one = {{Integer(1), Text("a")}};
+    const std::vector<std::vector<TestValue>> two = {{Integer(1), Text("a")}, {Integer(2), Text("b")}};
+    const std::vector<std::vector<TestValue>> three = {
+        {Integer(1), Text("a")}, {Integer(2), Text("b")}, {Integer(3), Text("c")}};
+    const char* const lost = "PeltaSentRequestUnanswered 08S01 117 [Server returned nothing (no headers, no data)]";
+    const char* const cut = "PeltaSentRequestUnanswered 08S01 117 [Transferred a partial file]";
+    const char* const timeout = "PeltaAPIErr HYT00 117 [Timeout was reached]";
+    const char* const refused = "PeltaAPIErr HY000 117 [Couldn't connect to server]";
     const struct
     {
-        std::vector<std::vector<TestValue>> sets;
+        const std::vector<std::vector<TestValue>>& sets;
         const char* fault;
         const char* statuses;
+        const char* outcome;
+        // The statement's query timeout in seconds.
+        uint64_t timeLimit = 0;
+        // Whether the server is down, so that it refuses the connection.
+        bool isDown = false;
     } cases[] = {
-        {{{Integer(1), Text("a")}}, nullptr, "1:0"},
-        {{{Integer(1), Text("a")}}, R"j({"method":"POST","error":{"code":4000}})j", "1:4"},
-        {{{Integer(1), Text("a")}, {Integer(2), Text("b")}, {Integer(3), Text("c")}}, nullptr, "1:0 2:0 3:0"},
-        {{{Integer(1), Text("a")}, {Integer(2), Text("b")}, {Integer(3), Text("c")}}, R"j({"bulk_fail":[0,2]})j",
-         "1:4 2:0 3:4"},
-        {{{Integer(1), Text("a")}, {Integer(2), Text("b")}}, R"j({"method":"POST","close":true})j", "1:4 2:4"},
+        {one, nullptr, "1:0", "ok"},
+        {one, R"j({"method":"POST","error":{"code":4000}})j", "1:4", "PeltaAPIError 42000 117 [4000|injected]"},
+        {one, R"j({"method":"POST","close":"after"})j", "1:3", lost},
+        {one, R"j({"method":"POST","close":true})j", "1:3", lost},
+        {one, R"j({"method":"POST","delay":2})j", "1:3", timeout, 1},
+        {one, nullptr, "1:4", refused, 0, true},
+        {three, nullptr, "1:0 2:0 3:0", "ok"},
+        {three, R"j({"bulk_fail":[0,2]})j", "1:4 2:0 3:4", "PeltaBulkOperationError HY000 117 [1|2]"},
+        {two, R"j({"method":"POST","error":{"code":5000}})j", "1:4 2:4", "PeltaAPIError HY000 117 [5000|injected]"},
+        {two, R"j({"method":"POST","close":"after"})j", "1:3 2:3", lost},
+        {two, R"j({"method":"POST","close":true})j", "1:3 2:3", lost},
+        {two, R"j({"method":"POST","cut":true})j", "1:3 2:3", cut},
+        {two, R"j({"method":"POST","delay":2})j", "1:3 2:3", timeout, 1},
+        {two, R"j({"reply":{"body":"{\"results\":[{\"rowcount\":1}]}"}})j", "1:3 2:3",
+         "PeltaBulkResultCountMismatch HY000 117 [2|1]"},
+        {two, nullptr, "1:4 2:4", refused, 0, true},
     };
+    Engine();
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(std::string(c.fault ? c.fault : c.isDown ? "down" : "no fault") + ", time limit "
+                     + std::to_string(c.timeLimit));
         if (c.fault != nullptr)
         {
             AddFault(Server(), c.fault);
         }
+        if (c.isDown)
+        {
+            ASSERT_EQ(200, Server().Control("POST", "/listeners/0/down").status);
+        }
+        m_statement->SetProperty(
+            Orvik::DSI::STMT_PROP_QUERY_TIMEOUT,
+            std::unique_ptr<Orvik::Support::AttributeData>(
+                Orvik::Support::AttributeData::MakeNewUIntNativeAttributeData(c.timeLimit)));
         TestParameterSets sets(c.sets);
-        Outcome([&] { Engine(true)->Prepare(u"insert into t values (?, ?)")->Execute(nullptr, sets, sets, sets); });
-        EXPECT_EQ(c.statuses, sets.Statuses()) << (c.fault ? c.fault : "no fault");
+        EXPECT_EQ(c.outcome, Outcome([&] {
+                      Engine(true)->Prepare(u"insert into t values (?, ?)")->Execute(nullptr, sets, sets, sets);
+                  }));
+        EXPECT_EQ(c.statuses, sets.Statuses());
+        ASSERT_EQ(200, Server().Control("POST", "/listeners/0/up").status);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "Pelta/RESTAction.h"
+#include "Pelta/UnknownOutcomeException.h"
 
 #include "Common/TemporaryDirectory.h"
 #include "Unit/Pelta/PeltaTestSupport.h"
@@ -99,6 +100,8 @@ TEST_F(RESTActionTest, ATimeLimitLastsForOneActionOnly)
 
 TEST_F(RESTActionTest, OnlyAGetGoesOutAgainAndAnyOtherRequestLostAfterItWentOutMayHaveRun)
 {
+    const char* const nothing = "PeltaSentRequestUnanswered 08S01 117 [Server returned nothing (no headers, no data)]";
+    const char* const timeout = "PeltaAPIErr HYT00 117 [Timeout was reached]";
     const struct
     {
         const char* fault;
@@ -106,23 +109,24 @@ TEST_F(RESTActionTest, OnlyAGetGoesOutAgainAndAnyOtherRequestLostAfterItWentOutM
         uint64_t timeLimit;
         const char* outcome;
         size_t sent;
+        // Whether the error says that the server may have run the request.
+        bool mayHaveRun;
     } cases[] = {
         // libcurl's own second try, on a new connection, is stopped before it sends.
-        {R"({"method":"POST","close":true})", RESTAction::VERB_POST, 0,
-         "PeltaSentRequestUnanswered 08S01 117 [Server returned nothing (no headers, no data)]", 1},
-        {R"({"method":"POST","close":"after"})", RESTAction::VERB_POST, 0,
-         "PeltaSentRequestUnanswered 08S01 117 [Server returned nothing (no headers, no data)]", 1},
-        {R"({"close":true})", RESTAction::VERB_PUT, 0,
-         "PeltaSentRequestUnanswered 08S01 117 [Server returned nothing (no headers, no data)]", 1},
+        {R"({"method":"POST","close":true})", RESTAction::VERB_POST, 0, nothing, 1, true},
+        {R"({"method":"POST","close":"after"})", RESTAction::VERB_POST, 0, nothing, 1, true},
+        {R"({"close":true})", RESTAction::VERB_PUT, 0, nothing, 1, true},
         {R"({"method":"POST","close":"after","down":true})", RESTAction::VERB_POST, 0,
-         "PeltaSentRequestUnanswered 08S01 117 [Couldn't connect to server]", 1},
+         "PeltaSentRequestUnanswered 08S01 117 [Couldn't connect to server]", 1, true},
         {R"({"method":"POST","cut":true})", RESTAction::VERB_POST, 0,
-         "PeltaSentRequestUnanswered 08S01 117 [Transferred a partial file]", 1},
-        {R"({"method":"POST","delay":2})", RESTAction::VERB_POST, 1, "PeltaAPIErr HYT00 117 [Timeout was reached]", 1},
+         "PeltaSentRequestUnanswered 08S01 117 [Transferred a partial file]", 1, true},
+        // A time limit keeps its own state, but the server still has the statement.
+        {R"({"method":"POST","delay":2})", RESTAction::VERB_POST, 1, timeout, 1, true},
         // A GET changes nothing: libcurl may send it again.
-        {R"({"method":"GET","close":true})", RESTAction::VERB_GET, 0, "ok", 2},
+        {R"({"method":"GET","close":true})", RESTAction::VERB_GET, 0, "ok", 2, false},
         {R"({"method":"GET","close":true,"times":2})", RESTAction::VERB_GET, 0,
-         "PeltaAPIErr HY000 117 [Server returned nothing (no headers, no data)]", 2},
+         "PeltaAPIErr HY000 117 [Server returned nothing (no headers, no data)]", 2, false},
+        {R"({"method":"GET","delay":2})", RESTAction::VERB_GET, 1, timeout, 1, false},
     };
     for (const auto& c : cases)
     {
@@ -138,7 +142,19 @@ TEST_F(RESTActionTest, OnlyAGetGoesOutAgainAndAnyOtherRequestLostAfterItWentOutM
         m_action.SetEndpoint(Url(c.verb == RESTAction::VERB_GET ? "" : "/_sql?types"));
         m_action.SetBody(c.verb == RESTAction::VERB_GET ? "" : R"({"stmt":"select 1"})");
         m_action.SetTimeout(c.timeLimit);
-        EXPECT_EQ(c.outcome, Outcome([&] { m_action.DoAction(c.verb, reply); }));
+        bool mayHaveRun = false;
+        EXPECT_EQ(c.outcome, Outcome([&] {
+                      try
+                      {
+                          m_action.DoAction(c.verb, reply);
+                      }
+                      catch (const Pelta::UnknownOutcomeException&)
+                      {
+                          mayHaveRun = true;
+                          throw;
+                      }
+                  }));
+        EXPECT_EQ(c.mayHaveRun, mayHaveRun);
         EXPECT_EQ(c.sent, ReadRequestLog(Server()).size() - before);
         EXPECT_FALSE(m_action.IsRefusedBeforeSending());
     }
