@@ -51,11 +51,11 @@ void SetListener(TestServer& io_server, int in_listener, const char* in_state)
     ASSERT_EQ(io_server.Control("POST", "/listeners/" + std::to_string(in_listener) + "/" + in_state, "{}").status, 200);
 }
 
-/// The rows of table lost_replies with in_id, read through the control port.
-int CountRows(TestServer& io_server, int in_id)
+/// The rows of in_table with in_id, read through the control port.
+int CountRows(TestServer& io_server, int in_id, const std::string& in_table = "lost_replies")
 {
     const std::string body = io_server.Control(
-        "POST", "/sql", R"({"stmt":"select count(*) from lost_replies where id = )" + std::to_string(in_id) + "\"}").body;
+        "POST", "/sql", R"({"stmt":"select count(*) from )" + in_table + " where id = " + std::to_string(in_id) + "\"}").body;
     const size_t rows = body.find("\"rows\":[[");
     return rows == std::string::npos ? -1 : std::atoi(body.c_str() + rows + std::strlen("\"rows\":[["));
 }
@@ -170,8 +170,9 @@ TEST_F(FailoverEndToEndTest, AStatementThatRanButLostItsReplyRunsOnceAndFailsWit
         {true, R"({"method":"POST","stmt_regex":"^insert","close":"after"})", "Server returned nothing"},
         {false, R"({"method":"POST","stmt_regex":"^insert","close":"after"})", "Server returned nothing"},
         // The server restarts while it holds the statement: the new connection is refused.
-        {true, R"({"method":"POST","stmt_regex":"^insert","close":"after","down":true})", "Couldn't connect to server"},
-        {false, R"({"method":"POST","stmt_regex":"^insert","close":"after","down":true})", "Couldn't connect to server"},
+        // The reason is the first failure's, not the refused reconnection's.
+        {true, R"({"method":"POST","stmt_regex":"^insert","close":"after","down":true})", "Server returned nothing"},
+        {false, R"({"method":"POST","stmt_regex":"^insert","close":"after","down":true})", "Server returned nothing"},
     };
     OdbcConnection single(EndToEndEnvironment::DriverConnectionString(m_server->Address(0)));
     m_connection->NewStatement().Execute("create table lost_replies (id integer)");
@@ -207,6 +208,21 @@ TEST_F(FailoverEndToEndTest, AConnectionTheServerClosedWhileIdleDoesNotFailTheNe
     SetListener(*m_server, 0, "up");
     statement.Execute("insert into lost_replies values (7)");
     EXPECT_EQ(CountRows(*m_server, 7), 1);
+}
+
+TEST_F(FailoverEndToEndTest, ALargeStatementGoesOutOnceToAServerThatRefusesToBeAskedToContinue)
+{
+    // Past 1 MiB libcurl would ask for "100 Continue" first, and after the 417 try again.
+    ASSERT_EQ(m_server->Control("POST", "/faults", R"({"method":"POST","refuse_continue":true,"times":-1})").status,
+              200);
+    OdbcStatement statement = m_connection->NewStatement();
+    statement.Execute("create table large_statements (id integer, note string)");
+    const std::string insert = "insert into large_statements values (1, '" + std::string(1536 * 1024, 'x') + "')";
+    const SQLRETURN result = SQLExecDirect(statement.Handle(), (SQLCHAR*)insert.c_str(), SQL_NTS);
+    const std::vector<DiagRecord> records = ReadDiagnostics(SQL_HANDLE_STMT, statement.Handle());
+    EXPECT_EQ(result, SQL_SUCCESS) << (records.empty() ? "" : records[0].state + " " + records[0].message);
+    EXPECT_EQ(CountRows(*m_server, 1, "large_statements"), 1);
+    EXPECT_EQ(m_server->Control("GET", "/counters").body.find("\"refused\""), std::string::npos);
 }
 
 TEST_F(FailoverEndToEndTest, AQueryTimeoutAlsoBoundsTheLivenessChecks)

@@ -196,7 +196,8 @@ TEST_F(PeltaAPIPoolTest, OnlyAStatementRefusedBeforeItWasSentGoesToTheNextServer
         // The statement reached the server, which ran it and went down or closed the connection
         // without answering: it must not run twice, nor be taken for one that never ran.
         {{R"j({"listener":0,"method":"POST","close":"after","down":true})j"}, 0,
-         "PeltaSentRequestUnanswered 08S01 117 [Couldn't connect to server]", {"GET@0", "POST@0"}, {}},
+         "PeltaSentRequestUnanswered 08S01 117 [Server returned nothing (no headers, no data)]", {"GET@0", "POST@0"},
+         {}},
         {{R"j({"listener":0,"method":"POST","close":"after"})j"}, 0,
          "PeltaSentRequestUnanswered 08S01 117 [Server returned nothing (no headers, no data)]", {"GET@0", "POST@0"}, {}},
         // The statement's time limit covers the checks of the servers it goes on to.

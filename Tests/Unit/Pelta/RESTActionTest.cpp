@@ -114,8 +114,11 @@ TEST_F(RESTActionTest, OnlyAGetGoesOutAgainAndAnyOtherRequestLostAfterItWentOutM
          "PeltaSentRequestUnanswered 08S01 117 [Server returned nothing (no headers, no data)]", 1},
         {R"({"close":true})", RESTAction::VERB_PUT, 0,
          "PeltaSentRequestUnanswered 08S01 117 [Server returned nothing (no headers, no data)]", 1},
+        // The reason is the first try's: the refused second one does not tell why it failed.
         {R"({"method":"POST","close":"after","down":true})", RESTAction::VERB_POST, 0,
-         "PeltaSentRequestUnanswered 08S01 117 [Couldn't connect to server]", 1},
+         "PeltaSentRequestUnanswered 08S01 117 [Server returned nothing (no headers, no data)]", 1},
+        {R"({"close":true,"down":true})", RESTAction::VERB_PUT, 0,
+         "PeltaSentRequestUnanswered 08S01 117 [Server returned nothing (no headers, no data)]", 1},
         {R"({"method":"POST","cut":true})", RESTAction::VERB_POST, 0,
          "PeltaSentRequestUnanswered 08S01 117 [Transferred a partial file]", 1},
         {R"({"method":"POST","delay":2})", RESTAction::VERB_POST, 1, "PeltaAPIErr HYT00 117 [Timeout was reached]", 1},
@@ -141,6 +144,41 @@ TEST_F(RESTActionTest, OnlyAGetGoesOutAgainAndAnyOtherRequestLostAfterItWentOutM
         EXPECT_EQ(c.outcome, Outcome([&] { m_action.DoAction(c.verb, reply); }));
         EXPECT_EQ(c.sent, ReadRequestLog(Server()).size() - before);
         EXPECT_FALSE(m_action.IsRefusedBeforeSending());
+    }
+}
+
+TEST_F(RESTActionTest, ALargeBodyGoesOutOnceWithItsRequestToAServerThatRefusesToContinue)
+{
+    // Past 1 MiB libcurl would wait for "100 Continue" before the body, and after a 417 send
+    // the request again.
+    const std::string text(1536 * 1024, 'x');
+    const std::string body = R"j({"stmt":"select length(?)","args":[")j" + text + "\"]}";
+    const struct
+    {
+        int verb;
+        int status;
+        const char* reply;
+        const char* kind;
+    } cases[] = {
+        {RESTAction::VERB_POST, 200, R"("rows":[[1572864]])", "statement"},
+        {RESTAction::VERB_PUT, 405, "method PUT not allowed", "other"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.verb);
+        ASSERT_EQ(200, Server().Control("POST", "/reset").status);
+        AddFault(Server(), R"({"refuse_continue":true,"times":-1})");
+        m_action.SetEndpoint(Url("/_sql?types"));
+        m_action.SetBody(body);
+        std::string reply;
+        EXPECT_EQ("ok", Outcome([&] { m_action.DoAction(c.verb, reply); }));
+        EXPECT_EQ(c.status, m_action.GetResponseCode());
+        EXPECT_NE(std::string::npos, reply.find(c.reply)) << reply;
+        const std::vector<LoggedRequest> requests = ReadRequestLog(Server());
+        ASSERT_EQ(1u, requests.size());
+        EXPECT_EQ(c.kind, requests[0].kind);
+        // The log keeps the first MiB.
+        EXPECT_TRUE(requests[0].body == body.substr(0, 1024 * 1024)) << requests[0].body.size();
     }
 }
 
