@@ -12,7 +12,6 @@
 #include <cstring>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 using Pelta::Test::DiagRecord;
@@ -27,7 +26,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int RE_ENTRY_SECONDS = 2;
+// Longer than any test: a server out of rotation is never due back while one runs.
+constexpr int RE_ENTRY_SECONDS = 60;
 constexpr int TIMEOUT_SECONDS = 3;
 
 /// The statements each listener has answered so far, from the control port's counters: one
@@ -127,18 +127,33 @@ TEST_F(FailoverEndToEndTest, StatementsGoAroundADeadServerAndBackToItWhenItRetur
     EXPECT_EQ(records[0].state, "HY000");
     EXPECT_NE(records[0].message.find("No server is available"), std::string::npos) << records[0].message;
 
-    // One back: unused until its re-entry time has passed, then used again.
+    // One back: with every server out of rotation each is checked before a statement fails, so
+    // the one that answers takes the statements at once, before its re-entry time.
     SetListener(*m_server, 1, "up");
-    if (Clock::now() - failedAt < std::chrono::milliseconds(RE_ENTRY_SECONDS * 1000 / 2))
-    {
-        EXPECT_EQ(RunStatement(), SQL_ERROR);
-    }
-    std::this_thread::sleep_until(failedAt + std::chrono::milliseconds(RE_ENTRY_SECONDS * 1000 + 500));
     for (int i = 0; i < 3; ++i)
     {
         ASSERT_EQ(RunStatement(), SQL_SUCCESS) << i;
     }
     EXPECT_EQ(StatementCounts(*m_server)[1], 4);
+}
+
+TEST_F(FailoverEndToEndTest, ServersDownInTurnLeaveNoneInRotationYetOneThatIsUpTakesTheStatement)
+{
+    // Each listener goes down for a few statements and comes back. In the last outage the one
+    // server still in rotation is taken out too, while the other two, up again, are not due back.
+    for (int listener = 0; listener < 3; ++listener)
+    {
+        SetListener(*m_server, listener, "down");
+        for (int i = 0; i < 3; ++i)
+        {
+            std::vector<DiagRecord> records;
+            ASSERT_EQ(RunStatement(&records), SQL_SUCCESS)
+                << listener << "/" << i << ": " << (records.empty() ? "" : records[0].message);
+        }
+        SetListener(*m_server, listener, "up");
+    }
+    const std::vector<int> counts = StatementCounts(*m_server);
+    EXPECT_EQ(counts[0] + counts[1] + counts[2], 9);
 }
 
 TEST_F(FailoverEndToEndTest, AServerThatGoesDownBetweenItsCheckAndTheStatementLeavesTheStatementToTheNext)
