@@ -205,6 +205,7 @@ void PeltaAPI::Prepare()
     {
         std::lock_guard<std::recursive_mutex> lock(m_settings.serverLock);
         AddIntoActiveServers();
+        m_departuresBefore = m_settings.departures;
         ChooseServer();
     }
     m_log.LogTrace(LOG_NAMESPACE, LOG_CLASS, "Prepare", "Using endpoint: %s", m_endpoint.c_str());
@@ -216,30 +217,49 @@ void PeltaAPI::ChooseServer()
     std::deque<ServerEntry>& active = m_settings.activeServers;
     while (!active.empty())
     {
-        ServerEntry entry = std::move(active.front());
-        active.pop_front();
-        bool online = false;
-        try
+        if (UseFrontIfOnline(active))
         {
-            online = IsServerOnline(entry.server);
-        }
-        catch (...)
-        {
-            // Not a verdict on the server: it keeps its place.
-            active.push_front(std::move(entry));
-            throw;
-        }
-        if (online)
-        {
-            m_server = entry.server;
-            m_endpoint = StatementEndpoint(entry.server);
-            active.push_back(std::move(entry));
             return;
         }
-        entry.leaveTime = Orvik::OS::GetMonotonicMilliseconds();
-        m_settings.inactiveServers.push_back(std::move(entry));
+    }
+    // Short outages one after another can take every server out of rotation while most are up
+    // again: each that left before this request is checked once, in the order they left, before
+    // the request fails. Those that fail now go to the back with a later departure.
+    std::deque<ServerEntry>& inactive = m_settings.inactiveServers;
+    while (!inactive.empty() && inactive.front().departure <= m_departuresBefore)
+    {
+        if (UseFrontIfOnline(inactive))
+        {
+            return;
+        }
     }
     throw PeltaError("PeltaAllServersAreInInactiveList");
+}
+
+bool PeltaAPI::UseFrontIfOnline(std::deque<ServerEntry>& io_queue)
+{
+    ServerEntry entry = std::move(io_queue.front());
+    io_queue.pop_front();
+    bool online = false;
+    try
+    {
+        online = IsServerOnline(entry.server);
+    }
+    catch (...)
+    {
+        // Not a verdict on the server: it keeps its place.
+        io_queue.push_front(std::move(entry));
+        throw;
+    }
+    if (online)
+    {
+        m_server = entry.server;
+        m_endpoint = StatementEndpoint(entry.server);
+        m_settings.activeServers.push_back(std::move(entry));
+        return true;
+    }
+    SendOutOfRotation(std::move(entry));
+    return false;
 }
 
 void PeltaAPI::AddIntoActiveServers()
@@ -372,8 +392,14 @@ void PeltaAPI::TakeOutOfRotation(const std::string& in_server)
                    in_server.c_str());
     ServerEntry leaving = std::move(*entry);
     active.erase(entry);
-    leaving.leaveTime = Orvik::OS::GetMonotonicMilliseconds();
-    m_settings.inactiveServers.push_back(std::move(leaving));
+    SendOutOfRotation(std::move(leaving));
+}
+
+void PeltaAPI::SendOutOfRotation(ServerEntry in_entry)
+{
+    in_entry.leaveTime = Orvik::OS::GetMonotonicMilliseconds();
+    in_entry.departure = ++m_settings.departures;
+    m_settings.inactiveServers.push_back(std::move(in_entry));
 }
 
 uint64_t PeltaAPI::GetRemainingSeconds() const

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Pelta/RESTAction.h"
+#include "Pelta/ServerEntry.h"
 
 #include <rapidjson/fwd.h>
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -25,11 +27,12 @@ struct PeltaConnectionSettings;
 /// Pool mode is fixed at construction: on when the connection then had more than one active
 /// server or any inactive one. In pool mode each request goes to the next active server that
 /// answers a liveness GET, servers that do not are taken out of rotation, and servers out
-/// longer than ReEntryTime are taken back. A server that refuses the connection of the request
-/// itself, before any of it was sent, is taken out too, and the request goes to the next one;
-/// a request that may have reached a server is never sent again, in either mode: it fails with
-/// "PeltaSentRequestUnanswered" (08S01) when no reply came. Without pool mode every request
-/// goes to the endpoint.
+/// longer than ReEntryTime are taken back. When no server is left in rotation, those out of it
+/// are checked in the order they left, and the first that answers is taken back. A server that
+/// refuses the connection of the request itself, before any of it was sent, is taken out too,
+/// and the request goes to the next one; a request that may have reached a server is never
+/// sent again, in either mode: it fails with "PeltaSentRequestUnanswered" (08S01) when no reply
+/// came. Without pool mode every request goes to the endpoint.
 ///
 /// Argument values are JSON texts (PeltaJsonWriter); the statement text is the escaped text
 /// that stands between the quotes of "stmt".
@@ -65,7 +68,8 @@ public:
     bool IsCallCanceled() const { return m_action.IsCallCanceled(); }
 
     /// Chooses the server of the next request and points the action at it. Raises
-    /// "PeltaAllServersAreInInactiveList" when no active server answers.
+    /// "PeltaAllServersAreInInactiveList" when no server answers, of those in rotation nor of
+    /// those out of it.
     void Prepare();
 
     /// Takes back, at the end of rotation, the servers that left first and whose re-entry
@@ -150,7 +154,13 @@ public:
     void TestConnection(std::string& out_clusterName, std::string& out_versionNumber);
 
 private:
+    /// The first active server that answers its liveness check; when none does, the first that
+    /// answers of the servers that left rotation before the running request.
     void ChooseServer();
+    /// Checks the server at the front of io_queue. One that answers becomes the server of the
+    /// request, at the back of the active queue; one that does not goes to the back of the
+    /// inactive queue, leaving now.
+    bool UseFrontIfOnline(std::deque<ServerEntry>& io_queue);
     void Send(std::string in_body, std::string& out_reply, rapidjson::Document& out_document);
     void Post(std::string in_body, std::string& out_reply);
     /// Posts the action's body; false when the server refused the connection before the request
@@ -161,6 +171,8 @@ private:
     void FailOver();
     /// Moves in_server from the active queue to the inactive one, unless another request did.
     void TakeOutOfRotation(const std::string& in_server);
+    /// Appends in_entry to the inactive queue, leaving now, with the next departure number.
+    void SendOutOfRotation(ServerEntry in_entry);
     /// "PeltaHTTPStatusError" (status, the start of the reply) for a reply of a failing HTTP
     /// status whose body is not JSON; used on statement replies and on the probe at connect.
     void CheckStatus(const std::string& in_reply) const;
@@ -188,6 +200,8 @@ private:
     /// The server of the endpoint, in pool mode.
     std::string m_server;
     uint64_t m_requestTimeout = 0;
+    /// The connection's departures before the running request. Set by Prepare.
+    uint64_t m_departuresBefore = 0;
     /// The clock reading (milliseconds) at which the running request's time limit ends; 0 for
     /// none. Set by Prepare.
     int64_t m_deadline = 0;

@@ -21,6 +21,9 @@ struct PeltaConnectionSettings
     std::deque<ServerEntry> activeServers;
     /// Servers out of rotation, in the order they left.
     std::deque<ServerEntry> inactiveServers;
+    /// How many times a server was taken out of rotation: numbers each departure, so that a
+    /// request tells the servers that left before it from those that left during it.
+    uint64_t departures = 0;
     /// Time limit of a liveness check, in seconds.
     uint32_t timeout = 5;
     /// Seconds a server stays out of rotation.

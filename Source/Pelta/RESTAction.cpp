@@ -30,6 +30,11 @@ constexpr char TIMEOUT_EXPIRED_STATE[] = "HYT00";
 constexpr char OPERATION_CANCELED_STATE[] = "HY008";
 constexpr char COMMUNICATION_LINK_FAILURE_STATE[] = "08S01";
 
+// Sent with every request: a body goes out with its request. libcurl would otherwise ask for
+// "100 Continue" before a large body, and a server that refuses to be asked answers 417 and
+// needs the request again, which a statement may not be sent.
+constexpr char NO_EXPECTATION_LINE[] = "Expect:";
+
 // How long, in whole seconds, a connection may have been idle and still carry the next
 // request. A request other than a GET that meets a connection the server is just closing
 // cannot be sent again, so a connection is given up well before the shortest idle limit
@@ -61,6 +66,13 @@ bool IsFailureToConnect(CURLcode in_code)
     return in_code == CURLE_COULDNT_CONNECT || in_code == CURLE_COULDNT_RESOLVE_HOST;
 }
 
+// The failures that, once a request went out, only libcurl's own second try can meet: it
+// rewinds the body, then connects anew.
+bool IsFailureOfSecondTry(CURLcode in_code)
+{
+    return in_code == CURLE_SEND_FAIL_REWIND || IsFailureToConnect(in_code);
+}
+
 } // namespace
 
 void RESTAction::InitializeLibrary()
@@ -79,6 +91,7 @@ RESTAction::RESTAction(Orvik::DSI::ILogger& in_log) : m_log(in_log)
         ThrowCurlError(CURLE_FAILED_INIT);
     }
     Reset();
+    AddHeaderOption(NO_EXPECTATION_LINE);
 }
 
 RESTAction::~RESTAction()
@@ -267,8 +280,11 @@ void RESTAction::Perform()
     if (m_isSentUnanswered)
     {
         // The application must not take the request for one that never ran, and must not
-        // simply run it again. A stopped second try means the first got nothing back.
-        const CURLcode reason = m_isResendStopped ? CURLE_GOT_NOTHING : result;
+        // simply run it again. libcurl tries again, on a new connection, only when the first
+        // try got nothing back; what ended the second (the stop, a refused connection) is not
+        // why the request failed.
+        const bool isSecondTry = m_isResendStopped || IsFailureOfSecondTry(result);
+        const CURLcode reason = isSecondTry ? CURLE_GOT_NOTHING : result;
         throw PeltaStateError(
             "PeltaSentRequestUnanswered", COMMUNICATION_LINK_FAILURE_STATE, {curl_easy_strerror(reason)});
     }

@@ -19,12 +19,13 @@ namespace Pelta {
 /// One HTTP exchange at a time with a database server, over one libcurl easy handle owned for
 /// the action's whole life and reset, not recreated, between requests, so that libcurl keeps
 /// the connection to a server open while it is busy. Plain HTTP only; redirects are handed back,
-/// not followed; no proxy is used whatever the environment says. A GET may go out again on a new
-/// connection when the kept one dies before any reply (libcurl's own second try); any other
-/// request goes out at most once. Errors are ErrorExceptions of component 117: "PeltaAPIErr"
-/// with libcurl's text, "PeltaSentRequestUnanswered" (08S01) with libcurl's text for a request
-/// other than a GET that failed after it went out, "RESTAPIUnknownRequestType". Any error of a
-/// request other than a GET that went out, a time limit or a cancel as well, is an
+/// not followed; no proxy is used whatever the environment says; a body goes out with its
+/// request, never after a "100 Continue". A GET may go out again on a new connection when the
+/// kept one dies before any reply (libcurl's own second try); any other request goes out at
+/// most once. Errors are ErrorExceptions of component 117: "PeltaAPIErr" with libcurl's text,
+/// "PeltaSentRequestUnanswered" (08S01) with libcurl's text of the first try's failure for a
+/// request other than a GET that failed after it went out, "RESTAPIUnknownRequestType". Any error
+/// of a request other than a GET that went out, a time limit or a cancel as well, is an
 /// UnknownOutcomeException.
 class RESTAction
 {

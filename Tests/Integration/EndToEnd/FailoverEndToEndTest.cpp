@@ -12,7 +12,6 @@
 #include <cstring>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 using Pelta::Test::DiagRecord;
@@ -27,7 +26,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int RE_ENTRY_SECONDS = 2;
+// Longer than any test: a server out of rotation is never due back while one runs.
+constexpr int RE_ENTRY_SECONDS = 60;
 constexpr int TIMEOUT_SECONDS = 3;
 
 /// The statements each listener has answered so far, from the control port's counters: one
@@ -51,10 +51,10 @@ void SetListener(TestServer& io_server, int in_listener, const char* in_state)
     ASSERT_EQ(io_server.Control("POST", "/listeners/" + std::to_string(in_listener) + "/" + in_state, "{}").status, 200);
 }
 
-/// The rows of table lost_replies that meet in_condition, read through the control port.
-int CountRows(TestServer& io_server, const std::string& in_condition)
+/// The rows of in_table that meet in_condition, read through the control port.
+int CountRows(TestServer& io_server, const std::string& in_condition, const std::string& in_table = "lost_replies")
 {
-    const std::string request = R"({"stmt":"select count(*) from lost_replies where )" + in_condition + "\"}";
+    const std::string request = R"({"stmt":"select count(*) from )" + in_table + " where " + in_condition + "\"}";
     const std::string body = io_server.Control("POST", "/sql", request).body;
     const size_t rows = body.find("\"rows\":[[");
     return rows == std::string::npos ? -1 : std::atoi(body.c_str() + rows + std::strlen("\"rows\":[["));
@@ -127,18 +127,33 @@ TEST_F(FailoverEndToEndTest, StatementsGoAroundADeadServerAndBackToItWhenItRetur
     EXPECT_EQ(records[0].state, "HY000");
     EXPECT_NE(records[0].message.find("No server is available"), std::string::npos) << records[0].message;
 
-    // One back: unused until its re-entry time has passed, then used again.
+    // One back: with every server out of rotation each is checked before a statement fails, so
+    // the one that answers takes the statements at once, before its re-entry time.
     SetListener(*m_server, 1, "up");
-    if (Clock::now() - failedAt < std::chrono::milliseconds(RE_ENTRY_SECONDS * 1000 / 2))
-    {
-        EXPECT_EQ(RunStatement(), SQL_ERROR);
-    }
-    std::this_thread::sleep_until(failedAt + std::chrono::milliseconds(RE_ENTRY_SECONDS * 1000 + 500));
     for (int i = 0; i < 3; ++i)
     {
         ASSERT_EQ(RunStatement(), SQL_SUCCESS) << i;
     }
     EXPECT_EQ(StatementCounts(*m_server)[1], 4);
+}
+
+TEST_F(FailoverEndToEndTest, ServersDownInTurnLeaveNoneInRotationYetOneThatIsUpTakesTheStatement)
+{
+    // Each listener goes down for a few statements and comes back. In the last outage the one
+    // server still in rotation is taken out too, while the other two, up again, are not due back.
+    for (int listener = 0; listener < 3; ++listener)
+    {
+        SetListener(*m_server, listener, "down");
+        for (int i = 0; i < 3; ++i)
+        {
+            std::vector<DiagRecord> records;
+            ASSERT_EQ(RunStatement(&records), SQL_SUCCESS)
+                << listener << "/" << i << ": " << (records.empty() ? "" : records[0].message);
+        }
+        SetListener(*m_server, listener, "up");
+    }
+    const std::vector<int> counts = StatementCounts(*m_server);
+    EXPECT_EQ(counts[0] + counts[1] + counts[2], 9);
 }
 
 TEST_F(FailoverEndToEndTest, AServerThatGoesDownBetweenItsCheckAndTheStatementLeavesTheStatementToTheNext)
@@ -170,8 +185,9 @@ TEST_F(FailoverEndToEndTest, AStatementThatRanButLostItsReplyRunsOnceAndFailsWit
         {true, R"({"method":"POST","stmt_regex":"^insert","close":"after"})", "Server returned nothing"},
         {false, R"({"method":"POST","stmt_regex":"^insert","close":"after"})", "Server returned nothing"},
         // The server restarts while it holds the statement: the new connection is refused.
-        {true, R"({"method":"POST","stmt_regex":"^insert","close":"after","down":true})", "Couldn't connect to server"},
-        {false, R"({"method":"POST","stmt_regex":"^insert","close":"after","down":true})", "Couldn't connect to server"},
+        // The reason is the first failure's, not the refused reconnection's.
+        {true, R"({"method":"POST","stmt_regex":"^insert","close":"after","down":true})", "Server returned nothing"},
+        {false, R"({"method":"POST","stmt_regex":"^insert","close":"after","down":true})", "Server returned nothing"},
     };
     OdbcConnection single(EndToEndEnvironment::DriverConnectionString(m_server->Address(0)));
     m_connection->NewStatement().Execute("create table lost_replies (id integer)");
@@ -278,6 +294,21 @@ TEST_F(FailoverEndToEndTest, AConnectionTheServerClosedWhileIdleDoesNotFailTheNe
     SetListener(*m_server, 0, "up");
     statement.Execute("insert into lost_replies values (7)");
     EXPECT_EQ(CountRows(*m_server, "id = 7"), 1);
+}
+
+TEST_F(FailoverEndToEndTest, ALargeStatementGoesOutOnceToAServerThatRefusesToBeAskedToContinue)
+{
+    // Past 1 MiB libcurl would ask for "100 Continue" first, and after the 417 try again.
+    ASSERT_EQ(m_server->Control("POST", "/faults", R"({"method":"POST","refuse_continue":true,"times":-1})").status,
+              200);
+    OdbcStatement statement = m_connection->NewStatement();
+    statement.Execute("create table large_statements (id integer, note string)");
+    const std::string insert = "insert into large_statements values (1, '" + std::string(1536 * 1024, 'x') + "')";
+    const SQLRETURN result = SQLExecDirect(statement.Handle(), (SQLCHAR*)insert.c_str(), SQL_NTS);
+    const std::vector<DiagRecord> records = ReadDiagnostics(SQL_HANDLE_STMT, statement.Handle());
+    EXPECT_EQ(result, SQL_SUCCESS) << (records.empty() ? "" : records[0].state + " " + records[0].message);
+    EXPECT_EQ(CountRows(*m_server, "id = 1", "large_statements"), 1);
+    EXPECT_EQ(m_server->Control("GET", "/counters").body.find("\"refused\""), std::string::npos);
 }
 
 TEST_F(FailoverEndToEndTest, AQueryTimeoutAlsoBoundsTheLivenessChecks)

@@ -31,7 +31,7 @@ class Service:
         self.log = RequestLog(log_limit)
         self.canned = CannedReplies()
         ports = list(ports) + [0] * (listeners - len(ports))
-        self.listeners = [Listener(i, self.handle, port, self._connected)
+        self.listeners = [Listener(i, self.handle, port, self._connected, self._refuse_continue)
                           for i, port in enumerate(ports)]
         self.control = Listener(-1, ControlApi(self).handle, control_port)
         self.stopped = threading.Event()
@@ -66,6 +66,17 @@ class Service:
 
     def _connected(self, listener):
         self.log.count(listener.index, "connections")
+
+    def _refuse_continue(self, request):
+        """417 in place of "100 Continue" when a fault asks for it, else None."""
+        fault = self.faults.take(request, None, asks_continue=True)
+        if fault is None:
+            return None
+        entry = self.log.record(request, "refused", None)
+        entry.fault, entry.status = fault.id, 417
+        self.log.count(request.listener.index, "requests", request.method.lower(), "refused",
+                       "faults")
+        return Reply(417, b"Expectation Failed", [("Content-Type", "text/plain")])
 
     def handle(self, request):
         """Answers one request of a statement listener."""

@@ -21,9 +21,13 @@ class Fault:
 
     def __init__(self, spec, ident, max_delay):
         unknown = set(spec) - {"listener", "method", "stmt_regex", "probe", "times", "delay",
-                               "down", *_ACTIONS}
+                               "down", "refuse_continue", *_ACTIONS}
         if unknown:
             raise ValueError("unknown fault members: %s" % ", ".join(sorted(unknown)))
+        # Refused before the body is read, so that nothing but the head can match or be done.
+        self.refuse_continue = bool(spec.get("refuse_continue"))
+        if self.refuse_continue and set(spec) - {"listener", "method", "times", "refuse_continue"}:
+            raise ValueError("refuse_continue takes only listener, method and times")
         self.id = ident
         self.spec = spec
         self.listener = int(spec["listener"]) if spec.get("listener") is not None else None
@@ -60,8 +64,8 @@ class Fault:
         self.bulk_fail = frozenset(int(i) for i in spec.get("bulk_fail", ()))
         self.down = bool(spec.get("down"))
 
-    def matches(self, request, statement):
-        if self.times == 0:
+    def matches(self, request, statement, asks_continue):
+        if self.times == 0 or self.refuse_continue != asks_continue:
             return False
         if self.listener is not None and self.listener != request.listener.index:
             return False
@@ -108,11 +112,12 @@ class FaultBook:
             self._faults.append(fault)
             return fault.id
 
-    def take(self, request, statement):
-        """The first fault that matches, counted as used once."""
+    def take(self, request, statement, asks_continue=False):
+        """The first fault that matches, counted as used once: with asks_continue, of the faults
+        that refuse "100 Continue" to a request whose body is still unread; else of the others."""
         with self._lock:
             for fault in self._faults:
-                if fault.matches(request, statement):
+                if fault.matches(request, statement, asks_continue):
                     if fault.times > 0:
                         fault.times -= 1
                     return fault

@@ -18,7 +18,7 @@ MAX_BODY = 64 * 1024 * 1024
 REASONS = {100: "Continue", 200: "OK", 204: "No Content", 301: "Moved Permanently",
            302: "Found", 400: "Bad Request", 404: "Not Found", 405: "Method Not Allowed",
            409: "Conflict", 411: "Length Required", 413: "Payload Too Large",
-           500: "Internal Server Error", 503: "Service Unavailable"}
+           417: "Expectation Failed", 500: "Internal Server Error", 503: "Service Unavailable"}
 
 
 class BadRequest(Exception):
@@ -35,6 +35,8 @@ class Request:
         self.listener = listener
         self.connection = connection
         self.continue_sent = False
+        # A reply sent in place of "100 Continue": the body was never asked for.
+        self.refusal = None
         parts = request_line.decode("latin-1").split()
         if len(parts) != 3 or not parts[2].startswith("HTTP/"):
             raise BadRequest("malformed request line")
@@ -85,7 +87,8 @@ class Reply:
 
 def read_request(rfile, wfile, listener, connection):
     """Reads one request; None at the end of the connection. Answers Expect: 100-continue before
-    reading the body, so that a client that waits for it does not stall."""
+    reading the body, so that a client that waits for it does not stall, unless the listener
+    refuses it: the request then comes back without its body, and with the refusal."""
     line = rfile.readline(MAX_LINE + 1)
     while line in (b"\r\n", b"\n"):
         line = rfile.readline(MAX_LINE + 1)
@@ -115,6 +118,9 @@ def read_request(rfile, wfile, listener, connection):
         raise BadRequest("bad Content-Length")
     expect = request.header("Expect")
     if expect and expect.lower() == "100-continue" and request.version == "HTTP/1.1":
+        request.refusal = listener.refuse_continue(request)
+        if request.refusal is not None:
+            return request
         wfile.write(b"HTTP/1.1 100 Continue\r\n\r\n")
         request.continue_sent = True
     body = rfile.read(length) if length else b""
@@ -142,6 +148,14 @@ class _Handler(socketserver.StreamRequestHandler):
                     return
                 if request is None:
                     return
+                if request.refusal is not None:
+                    # The body was never asked for: the next bytes are the next request, most
+                    # likely the same one again without its Expect.
+                    close = request.wants_close()
+                    self.wfile.write(request.refusal.head(close) + request.refusal.body)
+                    if close:
+                        return
+                    continue
                 try:
                     reply = listener.handle(request)
                 except Exception as err:
@@ -169,15 +183,17 @@ class _Server(socketserver.ThreadingMixIn, socketserver.TCPServer):
 
 
 class Listener:
-    """One port. handle(request) -> Reply runs on the connection's thread. Taking a listener
-    down closes its port and every open connection, as a server that went away would; bringing
-    it up again listens on the same port."""
+    """One port. handle(request) -> Reply runs on the connection's thread, and so does
+    refuse_continue(request) -> Reply or None for a request that asks for "100 Continue", before
+    its body is read. Taking a listener down closes its port and every open connection, as a
+    server that went away would; bringing it up again listens on the same port."""
 
     _ids = itertools.count(1)
 
-    def __init__(self, index, handle, port=0, on_connection=None):
+    def __init__(self, index, handle, port=0, on_connection=None, refuse_continue=None):
         self.index = index
         self.handle = handle
+        self.refuse_continue = refuse_continue or (lambda request: None)
         self.on_connection = on_connection
         self.port = port
         self._server = None

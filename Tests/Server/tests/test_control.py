@@ -9,7 +9,7 @@ from types import SimpleNamespace
 
 from peltaserver.control import RequestLog
 
-from .support import WAIT, ServerTestCase, raw_exchange, send, sql
+from .support import WAIT, ServerTestCase, raw_exchange, read_reply, send, sql
 
 
 def statement_bytes(port, stmt="select 1"):
@@ -197,6 +197,34 @@ class StatementFaults(ServerTestCase):
         self.assertEqual([[2]], self.ok("select a from t")["rows"])
         self.assertEqual([200, None, None, 200], [e["status"] for e in self.server.log()])
         for spec in ({"close": "before"}, {"close": "after", "cut": True}):
+            with self.subTest(spec=spec):
+                self.assertEqual(400, self.server.control("POST", "/faults", spec)[0])
+
+
+    def test_refuse_continue_answers_417_before_the_body_and_passes_other_requests_by(self):
+        self.ok("create table t (a integer)")
+        port = self.server.ports[0]
+        self.server.fault(method="POST", refuse_continue=True, times=2)
+        plain = statement_bytes(port, "insert into t values (1)")
+        self.assertTrue(raw_exchange(port, plain).startswith(b"HTTP/1.1 200 "))
+        head, _, body = statement_bytes(port, "insert into t values (2)").partition(b"\r\n\r\n")
+        with socket.create_connection(("127.0.0.1", port), timeout=WAIT) as sock:
+            sock.sendall(head + b"\r\nExpect: 100-continue\r\n\r\n")
+            raw = read_reply(sock)
+            self.assertTrue(raw.startswith(b"HTTP/1.1 417 Expectation Failed\r\n"), raw)
+            self.assertNotIn(b"Connection: close", raw)
+            self.assertEqual([[1]], self.ok("select a from t")["rows"])
+            # The same connection takes the next request, here the same one without Expect.
+            sock.sendall(head + b"\r\n\r\n" + body)
+            self.assertTrue(read_reply(sock).startswith(b"HTTP/1.1 200 "))
+        self.assertEqual([[1], [2]], self.ok("select a from t order by a")["rows"])
+        refused = [e for e in self.server.log() if e["kind"] == "refused"]
+        self.assertEqual([(417, 0, False)],
+                         [(e["status"], e["body_length"], e["continue"]) for e in refused])
+        self.assertEqual(1, self.server.counters()["listeners"][0]["refused"])
+        self.assertEqual(1, self.server.control("GET", "/faults")[1]["faults"][0]["times_left"])
+        for spec in ({"refuse_continue": True, "stmt_regex": "x"},
+                     {"refuse_continue": True, "close": True}):
             with self.subTest(spec=spec):
                 self.assertEqual(400, self.server.control("POST", "/faults", spec)[0])
 

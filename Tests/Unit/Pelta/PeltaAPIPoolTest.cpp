@@ -131,23 +131,55 @@ TEST_F(PeltaAPIPoolTest, ADownServerIsSkippedAndTakenBackAfterTheReEntryTime)
     EXPECT_TRUE(m_settings.inactiveServers.empty());
 }
 
-TEST_F(PeltaAPIPoolTest, WithAllServersDownRequestsFailUntilOneIsDue)
+TEST_F(PeltaAPIPoolTest, WithEveryServerOutOfRotationEachIsCheckedBeforeTheRequestFails)
 {
     UseServers({0, 1});
+    m_settings.reEntryTime = 60;
     SetListener(0, false);
     SetListener(1, false);
     EXPECT_EQ("PeltaAllServersAreInInactiveList HY000 117 []", Run());
-    EXPECT_EQ(2u, m_log.Matching("Attempting to connect to").size());
+    EXPECT_EQ(2u, m_log.Matching("Attempting to connect to").size()) << "none is checked twice";
     EXPECT_EQ("PeltaAllServersAreInInactiveList HY000 117 []", Run());
-    EXPECT_EQ(2u, m_log.Matching("Attempting to connect to").size()) << "nothing is due: no check";
+    EXPECT_EQ(4u, m_log.Matching("Attempting to connect to").size()) << "none is due, yet each is checked";
     EXPECT_EQ((std::vector<int> {0, 1}), Listeners(m_settings.inactiveServers));
 
+    // A check that runs out of the request's time is no verdict: the server keeps its place.
     SetListener(0, true);
-    SetListener(1, true);
-    Requests();
-    WaitPastReEntryTime();
+    AddFault(Server(), R"j({"listener":0,"method":"GET","delay":3})j");
+    m_client->SetRequestTimeout(1);
+    EXPECT_EQ("PeltaAPIErr HYT00 117 [Timeout was reached]", Run());
+    EXPECT_EQ((std::vector<int> {0, 1}), Listeners(m_settings.inactiveServers));
+    m_client->SetRequestTimeout(0);
+    Requests(); // its reset brings listener 1 up too
+
+    // The first that answers is back in rotation; the other stays out until it is due.
     EXPECT_EQ("ok", Run());
     EXPECT_EQ((Sequence {"GET@0", "POST@0"}), Requests());
+    EXPECT_EQ("ok", Run());
+    EXPECT_EQ((Sequence {"GET@0", "POST@0"}), Requests());
+    EXPECT_EQ((std::vector<int> {1}), Listeners(m_settings.inactiveServers));
+}
+
+TEST_F(PeltaAPIPoolTest, WhenTheLastServerInRotationFailsOneTakenOutEarlierThatIsUpAgainTakesTheRequest)
+{
+    // Short outages one after the other take every server out of rotation in turn.
+    UseServers({0, 1, 2});
+    m_settings.reEntryTime = 60;
+    SetListener(0, false);
+    EXPECT_EQ("ok", Run());
+    SetListener(0, true);
+    SetListener(1, false);
+    EXPECT_EQ("ok", Run());
+    EXPECT_EQ("ok", Run());
+    SetListener(1, true);
+    EXPECT_EQ((std::vector<int> {2}), Listeners(m_settings.activeServers));
+    Requests();
+
+    SetListener(2, false);
+    EXPECT_EQ("ok", Run());
+    EXPECT_EQ((Sequence {"GET@0", "POST@0"}), Requests()) << "the one that left first is checked first";
+    EXPECT_EQ((std::vector<int> {0}), Listeners(m_settings.activeServers));
+    EXPECT_EQ((std::vector<int> {1, 2}), Listeners(m_settings.inactiveServers));
 }
 
 TEST_F(PeltaAPIPoolTest, OnlyALivenessReplyThatIsNotJsonOrNeverComesTakesAServerOut)
@@ -196,7 +228,8 @@ TEST_F(PeltaAPIPoolTest, OnlyAStatementRefusedBeforeItWasSentGoesToTheNextServer
         // The statement reached the server, which ran it and went down or closed the connection
         // without answering: it must not run twice, nor be taken for one that never ran.
         {{R"j({"listener":0,"method":"POST","close":"after","down":true})j"}, 0,
-         "PeltaSentRequestUnanswered 08S01 117 [Couldn't connect to server]", {"GET@0", "POST@0"}, {}},
+         "PeltaSentRequestUnanswered 08S01 117 [Server returned nothing (no headers, no data)]", {"GET@0", "POST@0"},
+         {}},
         {{R"j({"listener":0,"method":"POST","close":"after"})j"}, 0,
          "PeltaSentRequestUnanswered 08S01 117 [Server returned nothing (no headers, no data)]", {"GET@0", "POST@0"}, {}},
         // The statement's time limit covers the checks of the servers it goes on to.

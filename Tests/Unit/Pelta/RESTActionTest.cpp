@@ -116,8 +116,10 @@ TEST_F(RESTActionTest, OnlyAGetGoesOutAgainAndAnyOtherRequestLostAfterItWentOutM
         {R"({"method":"POST","close":true})", RESTAction::VERB_POST, 0, nothing, 1, true},
         {R"({"method":"POST","close":"after"})", RESTAction::VERB_POST, 0, nothing, 1, true},
         {R"({"close":true})", RESTAction::VERB_PUT, 0, nothing, 1, true},
+        // The reason is the first try's: the refused second one does not tell why it failed.
         {R"({"method":"POST","close":"after","down":true})", RESTAction::VERB_POST, 0,
-         "PeltaSentRequestUnanswered 08S01 117 [Couldn't connect to server]", 1, true},
+         nothing, 1, true},
+        {R"({"close":true,"down":true})", RESTAction::VERB_PUT, 0, nothing, 1, true},
         {R"({"method":"POST","cut":true})", RESTAction::VERB_POST, 0,
          "PeltaSentRequestUnanswered 08S01 117 [Transferred a partial file]", 1, true},
         // A time limit keeps its own state, but the server still has the statement.
@@ -157,6 +159,41 @@ TEST_F(RESTActionTest, OnlyAGetGoesOutAgainAndAnyOtherRequestLostAfterItWentOutM
         EXPECT_EQ(c.mayHaveRun, mayHaveRun);
         EXPECT_EQ(c.sent, ReadRequestLog(Server()).size() - before);
         EXPECT_FALSE(m_action.IsRefusedBeforeSending());
+    }
+}
+
+TEST_F(RESTActionTest, ALargeBodyGoesOutOnceWithItsRequestToAServerThatRefusesToContinue)
+{
+    // Past 1 MiB libcurl would wait for "100 Continue" before the body, and after a 417 send
+    // the request again.
+    const std::string text(1536 * 1024, 'x');
+    const std::string body = R"j({"stmt":"select length(?)","args":[")j" + text + "\"]}";
+    const struct
+    {
+        int verb;
+        int status;
+        const char* reply;
+        const char* kind;
+    } cases[] = {
+        {RESTAction::VERB_POST, 200, R"("rows":[[1572864]])", "statement"},
+        {RESTAction::VERB_PUT, 405, "method PUT not allowed", "other"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.verb);
+        ASSERT_EQ(200, Server().Control("POST", "/reset").status);
+        AddFault(Server(), R"({"refuse_continue":true,"times":-1})");
+        m_action.SetEndpoint(Url("/_sql?types"));
+        m_action.SetBody(body);
+        std::string reply;
+        EXPECT_EQ("ok", Outcome([&] { m_action.DoAction(c.verb, reply); }));
+        EXPECT_EQ(c.status, m_action.GetResponseCode());
+        EXPECT_NE(std::string::npos, reply.find(c.reply)) << reply;
+        const std::vector<LoggedRequest> requests = ReadRequestLog(Server());
+        ASSERT_EQ(1u, requests.size());
+        EXPECT_EQ(c.kind, requests[0].kind);
+        // The log keeps the first MiB.
+        EXPECT_TRUE(requests[0].body == body.substr(0, 1024 * 1024)) << requests[0].body.size();
     }
 }
 
