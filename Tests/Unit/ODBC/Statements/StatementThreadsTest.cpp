@@ -66,6 +66,29 @@ public:
         return in_result == SQL_SUCCESS ? "OK" : Orvik::Testing::Outcome(in_result, io_handle.GetDiagManager());
     }
 
+    /// A statement's free: "OK", or the return code and the SQLSTATEs of the statement's
+    /// records ("cleared" when the caller's call since has cleared them), followed by the
+    /// connection's, which a refusal leaves as they were.
+    static std::string StatementFreeOutcome(SQLRETURN in_result, Statement& io_statement, Connection& io_connection)
+    {
+        if (in_result == SQL_SUCCESS)
+        {
+            return "OK";
+        }
+        const std::string own = RecordStates(io_statement.GetDiagManager());
+        const std::string connection = RecordStates(io_connection.GetDiagManager());
+        return std::to_string(in_result) + (own.empty() ? " cleared" : own)
+               + (connection.empty() ? "" : ", connection" + connection);
+    }
+
+    /// Whether each of the handles is found by its value.
+    template <typename Handles>
+    bool AreFound(const Handles& in_handles)
+    {
+        return m_driver.EnterConnection(in_handles.m_connection) && m_driver.EnterStatement(in_handles.m_statement)
+               && m_driver.EnterDescriptor(in_handles.m_rowDescriptor) && m_driver.EnterDescriptor(in_handles.m_descriptor);
+    }
+
     /// A descriptor call that comes in by the descriptor's value.
     SQLRETURN ReadCountByHandle(HandleValue in_handle)
     {
@@ -112,6 +135,7 @@ TEST_F(StatementThreadsTest, AnAnsiCallsTruncationNeverReachesAFetchOnAnotherThr
 
 // Each row frees something while another thread calls on its handles by their values. The free is
 // refused (HY010) while a call runs and goes ahead once none does; the calls then find no handle.
+// A refusal leaves every handle found, and a statement's refusal is posted on the statement alone.
 TEST_F(StatementThreadsTest, AFreeWhileOtherThreadsCallIsRefusedOrLeavesThemNoHandle)
 {
     /// The values of a statement, its row descriptor, an explicit descriptor and their connection.
@@ -128,10 +152,13 @@ TEST_F(StatementThreadsTest, AFreeWhileOtherThreadsCallIsRefusedOrLeavesThemNoHa
         /// A call by value.
         SQLRETURN (*m_call)(StatementThreadsTest& io_test, const Handles& in_handles);
         /// The free's outcome: "OK", or its return code and the SQLSTATEs its handle records.
-        std::string (*m_free)(StatementThreadsTest& io_test, Connection& io_connection, const Handles& in_handles);
+        std::string (*m_free)(StatementThreadsTest& io_test,
+                              Connection& io_connection,
+                              Statement& io_statement,
+                              const Handles& in_handles);
     };
-    const auto freeStatement = [](StatementThreadsTest&, Connection& c, const Handles& h) {
-        return FreeOutcome(c.SQLFreeHandle(SQL_HANDLE_STMT, reinterpret_cast<SQLHANDLE>(h.m_statement)), c);
+    const auto freeStatement = [](StatementThreadsTest&, Connection& c, Statement& s, const Handles& h) {
+        return StatementFreeOutcome(c.SQLFreeHandle(SQL_HANDLE_STMT, reinterpret_cast<SQLHANDLE>(h.m_statement)), s, c);
     };
     const Case cases[] = {
         {"statement", [](StatementThreadsTest& t, const Handles& h) { return t.FetchByHandle(h.m_statement); },
@@ -141,15 +168,17 @@ TEST_F(StatementThreadsTest, AFreeWhileOtherThreadsCallIsRefusedOrLeavesThemNoHa
          freeStatement},
         {"statement, by the disconnect",
          [](StatementThreadsTest& t, const Handles& h) { return t.FetchByHandle(h.m_statement); },
-         [](StatementThreadsTest&, Connection& c, const Handles&) { return FreeOutcome(c.SQLDisconnect(), c); }},
+         [](StatementThreadsTest&, Connection& c, Statement&, const Handles&) {
+             return FreeOutcome(c.SQLDisconnect(), c);
+         }},
         {"explicit descriptor",
          [](StatementThreadsTest& t, const Handles& h) { return t.ReadCountByHandle(h.m_descriptor); },
-         [](StatementThreadsTest&, Connection& c, const Handles& h) {
+         [](StatementThreadsTest&, Connection& c, Statement&, const Handles& h) {
              return FreeOutcome(c.SQLFreeHandle(SQL_HANDLE_DESC, reinterpret_cast<SQLHANDLE>(h.m_descriptor)), c);
          }},
         {"statement, with its connection",
          [](StatementThreadsTest& t, const Handles& h) { return t.FetchByHandle(h.m_statement); },
-         [](StatementThreadsTest& t, Connection&, const Handles& h) {
+         [](StatementThreadsTest& t, Connection&, Statement&, const Handles& h) {
              Environment& environment = *t.m_environment;
              return FreeOutcome(environment.SQLFreeHandle(SQL_HANDLE_DBC, reinterpret_cast<SQLHANDLE>(h.m_connection)),
                                 environment);
@@ -174,6 +203,7 @@ TEST_F(StatementThreadsTest, AFreeWhileOtherThreadsCallIsRefusedOrLeavesThemNoHa
         // found the handle. (More callers would keep the statement counted while they wait for
         // its lock, and the free waiting long.)
         std::atomic<bool> isFreed{false};
+        std::atomic<bool> isStopped{false};
         std::atomic<int> callersStarted{0};
         std::atomic<int> callsAfterTheFree{0};
         std::vector<std::map<SQLRETURN, int>> results(CALLERS);
@@ -182,7 +212,7 @@ TEST_F(StatementThreadsTest, AFreeWhileOtherThreadsCallIsRefusedOrLeavesThemNoHa
         {
             callers.emplace_back([&] {
                 SQLRETURN result = SQL_SUCCESS;
-                for (int call = 1; result != SQL_INVALID_HANDLE; ++call)
+                for (int call = 1; result != SQL_INVALID_HANDLE && !isStopped; ++call)
                 {
                     const bool wasFreed = isFreed;
                     result = test.m_call(*this, handles);
@@ -201,20 +231,30 @@ TEST_F(StatementThreadsTest, AFreeWhileOtherThreadsCallIsRefusedOrLeavesThemNoHa
             std::this_thread::yield();
         }
         std::this_thread::sleep_for(std::chrono::microseconds(round % 10 * 10));
+        // A free refused until the bound fails the round; a refused one leaves every handle found.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         std::map<std::string, int> frees;
         std::string freed;
-        while (freed != "OK")
+        while (freed != "OK" && std::chrono::steady_clock::now() < deadline)
         {
-            freed = test.m_free(*this, connection, handles);
+            freed = test.m_free(*this, connection, statement, handles);
             ++frees[freed];
+            if (freed != "OK" && !AreFound(handles))
+            {
+                ++frees["a handle lost"];
+            }
         }
-        isFreed = true;
+        // Once the free went ahead, the caller ends at its call that finds no handle.
+        isFreed = freed == "OK";
+        isStopped = !isFreed;
         for (std::thread& caller : callers)
         {
             caller.join();
         }
+        ASSERT_EQ("OK", freed) << test.m_name << ": refused until the bound, " << ::testing::PrintToString(frees);
         EXPECT_EQ(0, callsAfterTheFree) << test.m_name;
         frees.erase("-1 HY010");
+        frees.erase("-1 cleared");
         EXPECT_EQ((std::map<std::string, int>{{"OK", 1}}), frees) << test.m_name;
         for (const std::map<SQLRETURN, int>& callerResults : results)
         {
