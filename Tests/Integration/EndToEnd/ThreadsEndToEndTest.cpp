@@ -197,16 +197,13 @@ TEST(ThreadsEndToEndTest, ARefusedDisconnectChangesNothing)
     Scenarios().RefusedDisconnectChangesNothing(300);
 }
 
-// The Driver Manager refuses to free a connection that is connected.
+// The statement's free only: the Driver Manager refuses to free a connection that is connected,
+// and a disconnect that hides a descriptor is ARefusedDisconnectChangesNothing's. A free through
+// the Driver Manager takes longer than one called directly, and comes less often: more rounds.
 TEST(ThreadsEndToEndTest, ARefusedFreeHidesNoHandle)
 {
     using Free = HandleLifetimeScenarios::Free;
     Scenarios().RefusedFreeHidesNothing({Free::STATEMENT}, 10);
-}
-
-TEST(ThreadsEndToEndTest, AnExplicitRowDescriptorIsFreedWhileAnotherThreadFetchesThroughIt)
-{
-    Scenarios().ExplicitRowDescriptorFreedWhileFetching(40);
 }
 
 TEST(ThreadsEndToEndTest, ACancelReachesAnExecutionWaitingForItsConnection)
@@ -233,6 +230,13 @@ TEST(ThreadsEndToEndTest, TheProcessEndsWhileAThreadCalls)
 {
     HandleLifetimeScenarios::RunsEndCleanly(
         {PELTA_EXIT_PROGRAM, "manager", EndToEndEnvironment::DataSourceConnectionString()}, 20);
+}
+
+// Last of its tests: before the driver mends it, a fetch reaches the freed descriptor, and the
+// sanitizers end the program.
+TEST(ThreadsEndToEndTest, AnExplicitRowDescriptorIsFreedWhileAnotherThreadFetchesThroughIt)
+{
+    Scenarios().ExplicitRowDescriptorFreedWhileFetching(40);
 }
 
 } // namespace

@@ -380,11 +380,6 @@ TEST(ExportsThreadsTest, ARefusedFreeHidesNoHandle)
     Scenarios().RefusedFreeHidesNothing({Free::STATEMENT, Free::DISCONNECT, Free::CONNECTION}, 3);
 }
 
-TEST(ExportsThreadsTest, AnExplicitRowDescriptorIsFreedWhileAnotherThreadFetchesThroughIt)
-{
-    Scenarios().ExplicitRowDescriptorFreedWhileFetching(40);
-}
-
 TEST(ExportsThreadsTest, ACancelReachesAnExecutionWaitingForItsConnection)
 {
     Scenarios().CancelOfAnExecutionWaitingForItsConnection(8);
@@ -418,6 +413,13 @@ TEST(ExportsThreadsTest, ARefusedStatementFreePostsOnTheStatement)
 TEST(ExportsThreadsTest, TheProcessEndsWhileAThreadCalls)
 {
     HandleLifetimeScenarios::RunsEndCleanly({PELTA_EXIT_PROGRAM, "exports", PELTA_LIBRARY, ConnectionString()}, 20);
+}
+
+// Last of its tests: before the driver mends it, a fetch reaches the freed descriptor, and the
+// sanitizers end the program.
+TEST(ExportsThreadsTest, AnExplicitRowDescriptorIsFreedWhileAnotherThreadFetchesThroughIt)
+{
+    Scenarios().ExplicitRowDescriptorFreedWhileFetching(40);
 }
 
 TEST_F(ExportsTest, AnsiInformationTextIsCutWithItsFullLength)
