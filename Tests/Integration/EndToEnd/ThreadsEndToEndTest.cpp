@@ -1,8 +1,10 @@
 // Eight application threads, each with a connection of its own, running statements at once; a
 // statement and its connection freed or disconnected while another thread runs on them; two
-// threads calling on one statement, each told its own warnings only.
+// threads calling on one statement, each told its own warnings only; handles freed,
+// disconnected, cancelled and read across threads, and a process ending while a thread calls.
 
 #include "Integration/EndToEnd/EndToEndEnvironment.h"
+#include "Integration/Support/HandleLifetimeScenarios.h"
 #include "Integration/Support/OdbcConnection.h"
 #include "Integration/Support/OdbcError.h"
 
@@ -18,6 +20,8 @@
 
 using Pelta::Test::DiagRecord;
 using Pelta::Test::EndToEndEnvironment;
+using Pelta::Test::HandleLifetimeScenarios;
+using Pelta::Test::OdbcApi;
 using Pelta::Test::OdbcConnection;
 using Pelta::Test::OdbcStatement;
 using Pelta::Test::ReadDiagnostics;
@@ -175,6 +179,64 @@ TEST(ThreadsEndToEndTest, AnAnsiCallsTruncationNeverReachesAFetchOnAnotherThread
     EXPECT_EQ(described.size(), 1u);
     EXPECT_EQ(described.begin()->first, SQL_SUCCESS_WITH_INFO);
     ASSERT_EQ(server.Control("POST", "/canned/clear", "{}").status, 200);
+}
+
+// Handles freed, disconnected, cancelled and read across threads (see HandleLifetimeScenarios),
+// through the Driver Manager, which the shipped entry lets calls pass on any thread at once.
+
+HandleLifetimeScenarios Scenarios()
+{
+#define PELTA_FROM_MANAGER(NAME) &::NAME,
+    static const OdbcApi api{PELTA_ODBC_API_FUNCTIONS(PELTA_FROM_MANAGER)};
+#undef PELTA_FROM_MANAGER
+    return HandleLifetimeScenarios(api, EndToEndEnvironment::Server(), EndToEndEnvironment::DataSourceConnectionString());
+}
+
+TEST(ThreadsEndToEndTest, ARefusedDisconnectChangesNothing)
+{
+    Scenarios().RefusedDisconnectChangesNothing(300, false);
+}
+
+// The statement's free only: the Driver Manager refuses to free a connection that is connected,
+// and a disconnect that hides a descriptor is ARefusedDisconnectChangesNothing's. A free through
+// the Driver Manager takes longer than one called directly, and comes less often: more rounds.
+TEST(ThreadsEndToEndTest, ARefusedFreeHidesNoHandle)
+{
+    using Free = HandleLifetimeScenarios::Free;
+    Scenarios().RefusedFreeHidesNothing({Free::STATEMENT}, 10);
+}
+
+TEST(ThreadsEndToEndTest, ACancelReachesAnExecutionWaitingForItsConnection)
+{
+    Scenarios().CancelOfAnExecutionWaitingForItsConnection(8);
+}
+
+TEST(ThreadsEndToEndTest, ACancelEndsThePreparesColumnProbe)
+{
+    Scenarios().CancelDuringThePreparesProbe();
+}
+
+TEST(ThreadsEndToEndTest, AStatementsExecutionKeepsItsConnectionsRecords)
+{
+    Scenarios().StatementExecutionKeepsTheConnectionsRecords(50);
+}
+
+TEST(ThreadsEndToEndTest, AnAsynchronousExecutionKeepsItsConnectionsRecords)
+{
+    Scenarios().AsynchronousExecutionKeepsTheConnectionsRecords(2000);
+}
+
+TEST(ThreadsEndToEndTest, TheProcessEndsWhileAThreadCalls)
+{
+    HandleLifetimeScenarios::RunsEndCleanly(
+        {PELTA_EXIT_PROGRAM, "manager", EndToEndEnvironment::DataSourceConnectionString()}, 20);
+}
+
+// Last of its tests: before the driver mends it, a fetch reaches the freed descriptor, and the
+// sanitizers end the program.
+TEST(ThreadsEndToEndTest, AnExplicitRowDescriptorIsFreedWhileAnotherThreadFetchesThroughIt)
+{
+    Scenarios().ExplicitRowDescriptorFreedWhileFetching(40);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "Integration/Exports/DriverLibrary.h"
 #include "Common/TemporaryDirectory.h"
+#include "Integration/Support/HandleLifetimeScenarios.h"
 #include "Support/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@
 #include <vector>
 
 using Pelta::Test::DriverLibrary;
+using Pelta::Test::HandleLifetimeScenarios;
+using Pelta::Test::OdbcApi;
 using Pelta::Test::TestServer;
 
 namespace {
@@ -56,6 +59,24 @@ TestServer& Server()
 
 #define DRIVER(NAME) PELTA_EXPORT(Library(), NAME)
 
+const OdbcApi& Api()
+{
+#define PELTA_FROM_LIBRARY(NAME) DRIVER(NAME),
+    static const OdbcApi api{PELTA_ODBC_API_FUNCTIONS(PELTA_FROM_LIBRARY)};
+#undef PELTA_FROM_LIBRARY
+    return api;
+}
+
+std::string ConnectionString()
+{
+    return std::string("DRIVER=") + PELTA_LIBRARY + ";Servers=" + Server().Address();
+}
+
+HandleLifetimeScenarios Scenarios()
+{
+    return HandleLifetimeScenarios(Api(), Server(), ConnectionString());
+}
+
 SQLHANDLE AsHandle(uintptr_t in_value)
 {
     return reinterpret_cast<SQLHANDLE>(in_value);
@@ -65,20 +86,7 @@ SQLHANDLE AsHandle(uintptr_t in_value)
 /// SQLGetDiagRec.
 std::vector<std::string> Records(SQLSMALLINT in_type, SQLHANDLE in_handle)
 {
-    std::vector<std::string> records;
-    for (SQLSMALLINT number = 1;; ++number)
-    {
-        SQLCHAR state[6] = {};
-        SQLCHAR message[1024] = {};
-        SQLINTEGER native = 0;
-        SQLSMALLINT length = 0;
-        if (DRIVER(SQLGetDiagRec)(in_type, in_handle, number, state, &native, message, sizeof message, &length)
-            != SQL_SUCCESS)
-        {
-            return records;
-        }
-        records.push_back(std::string(reinterpret_cast<char*>(state)) + ":" + reinterpret_cast<char*>(message));
-    }
+    return Api().Records(in_type, in_handle);
 }
 
 class ExportsTest : public ::testing::Test
@@ -103,13 +111,19 @@ protected:
         {
             DRIVER(SQLDisconnect)(m_connection);
         }
-        DRIVER(SQLFreeHandle)(SQL_HANDLE_DBC, m_connection);
-        DRIVER(SQLFreeHandle)(SQL_HANDLE_ENV, m_environment);
+        if (m_connection != SQL_NULL_HANDLE)
+        {
+            DRIVER(SQLFreeHandle)(SQL_HANDLE_DBC, m_connection);
+        }
+        if (m_environment != SQL_NULL_HANDLE)
+        {
+            DRIVER(SQLFreeHandle)(SQL_HANDLE_ENV, m_environment);
+        }
     }
 
     void Connect()
     {
-        const std::string text = std::string("DRIVER=") + PELTA_LIBRARY + ";Servers=" + Server().Address();
+        const std::string text = ConnectionString();
         ASSERT_EQ(DRIVER(SQLDriverConnect)(m_connection, nullptr, (SQLCHAR*)text.c_str(), SQL_NTS, nullptr, 0, nullptr,
                                            SQL_DRIVER_NOPROMPT),
                   SQL_SUCCESS)
@@ -227,7 +241,9 @@ TEST_F(ExportsTest, AConnectionIsNotFreedWhileAnotherThreadConnectsIt)
 // each free is refused with HY010 while a call runs and goes ahead between two calls, when a
 // caller may just have found the handle; each call works on the statement or, once the free
 // went ahead, finds no handle. Nothing ever reaches the statement freed, which the sanitizers
-// would report. The rounds begin the free at other moments.
+// would report. A refusal tells why on the statement alone: the connection keeps its records
+// and answers its calls. The rounds begin the free at other moments; a free refused until the
+// bound fails the round.
 TEST_F(ExportsTest, AStatementFreedWhileOtherThreadsCallOnItIsRefusedOrLeavesThemNoHandle)
 {
     constexpr int ROUNDS = 100;
@@ -242,6 +258,7 @@ TEST_F(ExportsTest, AStatementFreedWhileOtherThreadsCallOnItIsRefusedOrLeavesThe
         ASSERT_EQ(DRIVER(SQLAllocHandle)(SQL_HANDLE_STMT, m_connection, &statement), SQL_SUCCESS);
         ASSERT_EQ(DRIVER(SQLExecDirect)(statement, (SQLCHAR*)"select id from sample_byte", SQL_NTS), SQL_SUCCESS);
         std::atomic<bool> isFreed{false};
+        std::atomic<bool> isStopped{false};
         std::atomic<int> callersStarted{0};
         std::vector<std::map<SQLRETURN, int>> results(CALLERS);
         std::vector<int> lateCalls(CALLERS);
@@ -250,7 +267,7 @@ TEST_F(ExportsTest, AStatementFreedWhileOtherThreadsCallOnItIsRefusedOrLeavesThe
         {
             callers.emplace_back([&, caller] {
                 SQLRETURN result = SQL_SUCCESS;
-                for (int call = 1; result != SQL_INVALID_HANDLE; ++call)
+                for (int call = 1; result != SQL_INVALID_HANDLE && !isStopped; ++call)
                 {
                     // A dispatched call and one that is not, each of which works in every state.
                     const bool wasFreed = isFreed;
@@ -267,21 +284,40 @@ TEST_F(ExportsTest, AStatementFreedWhileOtherThreadsCallOnItIsRefusedOrLeavesThe
             std::this_thread::yield();
         }
         std::this_thread::sleep_for(std::chrono::microseconds(round % 10 * 20));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         SQLRETURN freed = SQL_ERROR;
-        while (freed != SQL_SUCCESS)
+        while (freed != SQL_SUCCESS && std::chrono::steady_clock::now() < deadline)
         {
             freed = DRIVER(SQLFreeHandle)(SQL_HANDLE_STMT, statement);
-            // The statement tells why it is not freed, unless a caller's next call has cleared
-            // its records already; its connection is told nothing.
+            if (freed == SQL_SUCCESS)
+            {
+                ++frees["OK"];
+                break;
+            }
+            // A caller's call since may have cleared the statement's record.
             const std::vector<std::string> records = Records(SQL_HANDLE_STMT, statement);
-            ++frees[freed == SQL_SUCCESS ? "OK" : records.empty() ? "HY010" : records[0].substr(0, 5)];
-            EXPECT_TRUE(Records(SQL_HANDLE_DBC, m_connection).empty());
+            ++frees[std::to_string(freed) + " " + (records.empty() ? "cleared" : records[0].substr(0, 5))];
+            const std::vector<std::string> connectionRecords = Records(SQL_HANDLE_DBC, m_connection);
+            if (!connectionRecords.empty())
+            {
+                ++frees["on the connection " + connectionRecords[0].substr(0, 5)];
+            }
+            SQLUINTEGER autocommit = 0;
+            const SQLRETURN asked = DRIVER(SQLGetConnectAttr)(m_connection, SQL_ATTR_AUTOCOMMIT, &autocommit, 0, nullptr);
+            if (asked != SQL_SUCCESS)
+            {
+                ++frees["connection call " + std::to_string(asked)];
+            }
         }
-        isFreed = true;
+        // Once the free went ahead, each caller ends at its call that finds no handle.
+        isFreed = freed == SQL_SUCCESS;
+        isStopped = !isFreed;
         for (std::thread& caller : callers)
         {
             caller.join();
         }
+        ASSERT_EQ(freed, SQL_SUCCESS) << "round " << round << ": refused until the bound, "
+                                      << ::testing::PrintToString(frees);
         for (int caller = 0; caller < CALLERS; ++caller)
         {
             callsAfterTheFree += lateCalls[caller];
@@ -295,13 +331,96 @@ TEST_F(ExportsTest, AStatementFreedWhileOtherThreadsCallOnItIsRefusedOrLeavesThe
     EXPECT_EQ(callsAfterTheFree, 0);
     EXPECT_EQ(frees["OK"], ROUNDS);
     frees.erase("OK");
-    frees.erase("HY010");
+    frees.erase("-1 HY010");
+    frees.erase("-1 cleared");
     EXPECT_TRUE(frees.empty()) << ::testing::PrintToString(frees);
     // Fetches that found rows or their end, row counts, and the calls that found no handle.
     calls.erase(SQL_SUCCESS);
     calls.erase(SQL_NO_DATA);
     calls.erase(SQL_INVALID_HANDLE);
     EXPECT_TRUE(calls.empty()) << ::testing::PrintToString(calls);
+}
+
+// unixODBC refuses this free itself; a direct caller meets the driver's answer.
+TEST_F(ExportsTest, AnEnvironmentWithAConnectionIsNotFreed)
+{
+    const SQLRETURN freed = DRIVER(SQLFreeHandle)(SQL_HANDLE_ENV, m_environment);
+    if (freed == SQL_SUCCESS)
+    {
+        // Nothing is left to call or to free.
+        m_connection = SQL_NULL_HANDLE;
+        m_environment = SQL_NULL_HANDLE;
+        FAIL() << "the environment was freed with its connection";
+    }
+    EXPECT_EQ(freed, SQL_ERROR);
+    const std::vector<std::string> records = Records(SQL_HANDLE_ENV, m_environment);
+    ASSERT_EQ(records.size(), 1u) << ::testing::PrintToString(records);
+    EXPECT_EQ(records[0].substr(0, 6), "HY010:");
+
+    // The connection is as it was, and goes first.
+    SQLUINTEGER timeout = 99;
+    EXPECT_EQ(DRIVER(SQLGetConnectAttr)(m_connection, SQL_ATTR_LOGIN_TIMEOUT, &timeout, 0, nullptr), SQL_SUCCESS);
+    EXPECT_EQ(DRIVER(SQLFreeHandle)(SQL_HANDLE_DBC, m_connection), SQL_SUCCESS);
+    m_connection = SQL_NULL_HANDLE;
+    EXPECT_EQ(DRIVER(SQLFreeHandle)(SQL_HANDLE_ENV, m_environment), SQL_SUCCESS);
+    m_environment = SQL_NULL_HANDLE;
+}
+
+// Handles freed, disconnected, cancelled and read across threads (see HandleLifetimeScenarios),
+// called directly as an application linked against the driver does, which no Driver Manager
+// keeps from freeing a handle of a running asynchronous call.
+
+TEST(ExportsThreadsTest, ARefusedDisconnectChangesNothing)
+{
+    Scenarios().RefusedDisconnectChangesNothing(300, true);
+}
+
+TEST(ExportsThreadsTest, ARefusedFreeHidesNoHandle)
+{
+    using Free = HandleLifetimeScenarios::Free;
+    Scenarios().RefusedFreeHidesNothing({Free::STATEMENT, Free::DISCONNECT, Free::CONNECTION}, 3);
+}
+
+TEST(ExportsThreadsTest, ACancelReachesAnExecutionWaitingForItsConnection)
+{
+    Scenarios().CancelOfAnExecutionWaitingForItsConnection(8);
+}
+
+TEST(ExportsThreadsTest, ACancelEndsThePreparesColumnProbe)
+{
+    Scenarios().CancelDuringThePreparesProbe();
+}
+
+TEST(ExportsThreadsTest, AStatementsExecutionKeepsItsConnectionsRecords)
+{
+    Scenarios().StatementExecutionKeepsTheConnectionsRecords(50);
+}
+
+TEST(ExportsThreadsTest, AnAsynchronousExecutionKeepsItsConnectionsRecords)
+{
+    Scenarios().AsynchronousExecutionKeepsTheConnectionsRecords(2000);
+}
+
+TEST(ExportsThreadsTest, AnUncollectedAsynchronousExecutionHoldsItsStatement)
+{
+    Scenarios().UncollectedExecutionHoldsTheStatement(3);
+}
+
+TEST(ExportsThreadsTest, ARefusedStatementFreePostsOnTheStatement)
+{
+    Scenarios().RefusedStatementFreePostsOnTheStatement();
+}
+
+TEST(ExportsThreadsTest, TheProcessEndsWhileAThreadCalls)
+{
+    HandleLifetimeScenarios::RunsEndCleanly({PELTA_EXIT_PROGRAM, "exports", PELTA_LIBRARY, ConnectionString()}, 20);
+}
+
+// Last of its tests: before the driver mends it, a fetch reaches the freed descriptor, and the
+// sanitizers end the program.
+TEST(ExportsThreadsTest, AnExplicitRowDescriptorIsFreedWhileAnotherThreadFetchesThroughIt)
+{
+    Scenarios().ExplicitRowDescriptorFreedWhileFetching(40);
 }
 
 TEST_F(ExportsTest, AnsiInformationTextIsCutWithItsFullLength)

@@ -66,18 +66,30 @@ public:
         return in_result == SQL_SUCCESS ? "OK" : Orvik::Testing::Outcome(in_result, io_handle.GetDiagManager());
     }
 
-    /// "OK" for success, else the return code and the SQLSTATEs of the records of the handle the
-    /// free was asked to free, which is where a failed free reports.
-    std::string FreedOutcome(SQLRETURN in_result, SQLSMALLINT in_handleType, HandleValue in_handle)
+    /// A free's outcome: "OK", or the return code and the SQLSTATEs of the records of the handle
+    /// it was asked to free ("cleared" when the caller's call since has cleared them), followed
+    /// by those of in_other, which a refusal leaves as they were.
+    std::string FreedOutcome(SQLRETURN in_result, SQLSMALLINT in_handleType, HandleValue in_handle, DiagManager& in_other)
     {
         if (in_result == SQL_SUCCESS)
         {
             return "OK";
         }
         HandleEntry entry;
-        DiagManager* diagnostics = m_driver.GetDiagManager(in_handleType, in_handle, entry);
-        return diagnostics != nullptr ? Orvik::Testing::Outcome(in_result, *diagnostics)
-                                      : std::to_string(in_result) + " gone";
+        DiagManager* own = m_driver.GetDiagManager(in_handleType, in_handle, entry);
+        const std::string states = own != nullptr ? RecordStates(*own) : std::string(" gone");
+        const std::string other = RecordStates(in_other);
+        return std::to_string(in_result)
+               + (states.find_first_not_of(' ') == std::string::npos ? std::string(" cleared") : states)
+               + (other.empty() ? "" : ", other" + other);
+    }
+
+    /// Whether each of the handles is found by its value.
+    template <typename Handles>
+    bool AreFound(const Handles& in_handles)
+    {
+        return m_driver.EnterConnection(in_handles.m_connection) && m_driver.EnterStatement(in_handles.m_statement)
+               && m_driver.EnterDescriptor(in_handles.m_rowDescriptor) && m_driver.EnterDescriptor(in_handles.m_descriptor);
     }
 
     /// A descriptor call that comes in by the descriptor's value.
@@ -126,6 +138,7 @@ TEST_F(StatementThreadsTest, AnAnsiCallsTruncationNeverReachesAFetchOnAnotherThr
 
 // Each row frees something while another thread calls on its handles by their values. The free is
 // refused (HY010) while a call runs and goes ahead once none does; the calls then find no handle.
+// A refusal leaves every handle found, and a statement's refusal is posted on the statement alone.
 TEST_F(StatementThreadsTest, AFreeWhileOtherThreadsCallIsRefusedOrLeavesThemNoHandle)
 {
     /// The values of a statement, its row descriptor, an explicit descriptor and their connection.
@@ -142,11 +155,14 @@ TEST_F(StatementThreadsTest, AFreeWhileOtherThreadsCallIsRefusedOrLeavesThemNoHa
         /// A call by value.
         SQLRETURN (*m_call)(StatementThreadsTest& io_test, const Handles& in_handles);
         /// The free's outcome: "OK", or its return code and the SQLSTATEs its handle records.
-        std::string (*m_free)(StatementThreadsTest& io_test, Connection& io_connection, const Handles& in_handles);
+        std::string (*m_free)(StatementThreadsTest& io_test,
+                              Connection& io_connection,
+                              Statement& io_statement,
+                              const Handles& in_handles);
     };
-    const auto freeStatement = [](StatementThreadsTest& t, Connection& c, const Handles& h) {
+    const auto freeStatement = [](StatementThreadsTest& t, Connection& c, Statement&, const Handles& h) {
         return t.FreedOutcome(c.SQLFreeHandle(SQL_HANDLE_STMT, reinterpret_cast<SQLHANDLE>(h.m_statement)),
-                              SQL_HANDLE_STMT, h.m_statement);
+                              SQL_HANDLE_STMT, h.m_statement, c.GetDiagManager());
     };
     const Case cases[] = {
         {"statement", [](StatementThreadsTest& t, const Handles& h) { return t.FetchByHandle(h.m_statement); },
@@ -156,18 +172,21 @@ TEST_F(StatementThreadsTest, AFreeWhileOtherThreadsCallIsRefusedOrLeavesThemNoHa
          freeStatement},
         {"statement, by the disconnect",
          [](StatementThreadsTest& t, const Handles& h) { return t.FetchByHandle(h.m_statement); },
-         [](StatementThreadsTest&, Connection& c, const Handles&) { return FreeOutcome(c.SQLDisconnect(), c); }},
+         [](StatementThreadsTest&, Connection& c, Statement&, const Handles&) {
+             return FreeOutcome(c.SQLDisconnect(), c);
+         }},
         {"explicit descriptor",
          [](StatementThreadsTest& t, const Handles& h) { return t.ReadCountByHandle(h.m_descriptor); },
-         [](StatementThreadsTest& t, Connection& c, const Handles& h) {
+         [](StatementThreadsTest& t, Connection& c, Statement&, const Handles& h) {
              return t.FreedOutcome(c.SQLFreeHandle(SQL_HANDLE_DESC, reinterpret_cast<SQLHANDLE>(h.m_descriptor)),
-                                   SQL_HANDLE_DESC, h.m_descriptor);
+                                   SQL_HANDLE_DESC, h.m_descriptor, c.GetDiagManager());
          }},
         {"statement, with its connection",
          [](StatementThreadsTest& t, const Handles& h) { return t.FetchByHandle(h.m_statement); },
-         [](StatementThreadsTest& t, Connection&, const Handles& h) {
-             return t.FreedOutcome(t.m_environment->SQLFreeHandle(SQL_HANDLE_DBC, reinterpret_cast<SQLHANDLE>(h.m_connection)),
-                                   SQL_HANDLE_DBC, h.m_connection);
+         [](StatementThreadsTest& t, Connection&, Statement&, const Handles& h) {
+             Environment& environment = *t.m_environment;
+             return t.FreedOutcome(environment.SQLFreeHandle(SQL_HANDLE_DBC, reinterpret_cast<SQLHANDLE>(h.m_connection)),
+                                   SQL_HANDLE_DBC, h.m_connection, environment.GetDiagManager());
          }},
     };
     // Rounds that begin the free at other moments of the calls.
@@ -189,6 +208,7 @@ TEST_F(StatementThreadsTest, AFreeWhileOtherThreadsCallIsRefusedOrLeavesThemNoHa
         // found the handle. (More callers would keep the statement counted while they wait for
         // its lock, and the free waiting long.)
         std::atomic<bool> isFreed{false};
+        std::atomic<bool> isStopped{false};
         std::atomic<int> callersStarted{0};
         std::atomic<int> callsAfterTheFree{0};
         std::vector<std::map<SQLRETURN, int>> results(CALLERS);
@@ -197,7 +217,7 @@ TEST_F(StatementThreadsTest, AFreeWhileOtherThreadsCallIsRefusedOrLeavesThemNoHa
         {
             callers.emplace_back([&] {
                 SQLRETURN result = SQL_SUCCESS;
-                for (int call = 1; result != SQL_INVALID_HANDLE; ++call)
+                for (int call = 1; result != SQL_INVALID_HANDLE && !isStopped; ++call)
                 {
                     const bool wasFreed = isFreed;
                     result = test.m_call(*this, handles);
@@ -216,25 +236,30 @@ TEST_F(StatementThreadsTest, AFreeWhileOtherThreadsCallIsRefusedOrLeavesThemNoHa
             std::this_thread::yield();
         }
         std::this_thread::sleep_for(std::chrono::microseconds(round % 10 * 10));
+        // A free refused until the bound fails the round; a refused one leaves every handle found.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         std::map<std::string, int> frees;
         std::string freed;
-        while (freed != "OK")
+        while (freed != "OK" && std::chrono::steady_clock::now() < deadline)
         {
-            freed = test.m_free(*this, connection, handles);
+            freed = test.m_free(*this, connection, statement, handles);
             ++frees[freed];
+            if (freed != "OK" && !AreFound(handles))
+            {
+                ++frees["a handle lost"];
+            }
         }
-        isFreed = true;
+        // Once the free went ahead, the caller ends at its call that finds no handle.
+        isFreed = freed == "OK";
+        isStopped = !isFreed;
         for (std::thread& caller : callers)
         {
             caller.join();
         }
+        ASSERT_EQ("OK", freed) << test.m_name << ": refused until the bound, " << ::testing::PrintToString(frees);
         EXPECT_EQ(0, callsAfterTheFree) << test.m_name;
-        // A refusal posts HY010 on the handle it was asked to free, where the caller's next call
-        // on that handle may clear it at any moment, even while it is read.
-        for (auto free = frees.begin(); free != frees.end();)
-        {
-            free = free->first == "-1 HY010" || free->first == "-1" || free->first == "-1 " ? frees.erase(free) : std::next(free);
-        }
+        frees.erase("-1 HY010");
+        frees.erase("-1 cleared");
         EXPECT_EQ((std::map<std::string, int>{{"OK", 1}}), frees) << test.m_name;
         for (const std::map<SQLRETURN, int>& callerResults : results)
         {

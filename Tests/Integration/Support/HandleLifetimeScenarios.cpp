@@ -1,0 +1,827 @@
+#include "Integration/Support/HandleLifetimeScenarios.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+extern char** environ;
+
+namespace Pelta {
+namespace Test {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+/// The bound of each wait for something that comes at once or once a held reply is answered.
+constexpr std::chrono::seconds BOUND{10};
+
+/// The threads that read a descriptor while frees are tried.
+constexpr int READERS = 3;
+
+/// A statement text as the functions take it. An asynchronous call reads its text until it ends:
+/// the text must outlive it, as a literal does.
+SQLCHAR* Text(const char* in_text)
+{
+    return reinterpret_cast<SQLCHAR*>(const_cast<char*>(in_text));
+}
+
+SQLCHAR* Text(const std::string& in_text)
+{
+    return Text(in_text.c_str());
+}
+
+std::string Outcome(const OdbcApi& in_api, SQLRETURN in_result, SQLSMALLINT in_type, SQLHANDLE in_handle)
+{
+    return std::to_string(in_result) + " " + in_api.FirstState(in_type, in_handle);
+}
+
+/// An environment (ODBC 3.80) and a connection, connected with the connection string; what the
+/// scenario has not freed is disconnected and freed with the object.
+class Session
+{
+public:
+    Session(const OdbcApi& in_api, const std::string& in_connectionString) : m_api(in_api)
+    {
+        EXPECT_EQ(m_api.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_environment), SQL_SUCCESS);
+        EXPECT_EQ(m_api.SQLSetEnvAttr(m_environment, SQL_ATTR_ODBC_VERSION,
+                                      reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3_80), 0),
+                  SQL_SUCCESS);
+        EXPECT_EQ(m_api.SQLAllocHandle(SQL_HANDLE_DBC, m_environment, &m_connection), SQL_SUCCESS);
+        const SQLRETURN connected = m_api.SQLDriverConnect(m_connection, nullptr, Text(in_connectionString), SQL_NTS,
+                                                           nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+        m_isConnected = connected == SQL_SUCCESS || connected == SQL_SUCCESS_WITH_INFO;
+        EXPECT_TRUE(m_isConnected) << ::testing::PrintToString(m_api.Records(SQL_HANDLE_DBC, m_connection));
+    }
+
+    ~Session()
+    {
+        if (m_connection != SQL_NULL_HANDLE)
+        {
+            if (m_isConnected)
+            {
+                m_api.SQLDisconnect(m_connection);
+            }
+            m_api.SQLFreeHandle(SQL_HANDLE_DBC, m_connection);
+        }
+        m_api.SQLFreeHandle(SQL_HANDLE_ENV, m_environment);
+    }
+
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    bool IsConnected() const { return m_isConnected; }
+    SQLHDBC Connection() const { return m_connection; }
+
+    /// A new statement of the connection.
+    SQLHSTMT NewStatement()
+    {
+        SQLHSTMT statement = SQL_NULL_HSTMT;
+        EXPECT_EQ(m_api.SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &statement), SQL_SUCCESS);
+        return statement;
+    }
+
+    /// A new statement of the connection that executes asynchronously.
+    SQLHSTMT NewAsynchronousStatement()
+    {
+        const SQLHSTMT statement = NewStatement();
+        EXPECT_EQ(m_api.SQLSetStmtAttr(statement, SQL_ATTR_ASYNC_ENABLE,
+                                       reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_ON), 0),
+                  SQL_SUCCESS);
+        return statement;
+    }
+
+    /// SQLExecDirect of in_text, which must succeed.
+    void Execute(SQLHSTMT in_statement, const std::string& in_text)
+    {
+        EXPECT_EQ(m_api.SQLExecDirect(in_statement, Text(in_text), SQL_NTS), SQL_SUCCESS)
+            << in_text << ": " << ::testing::PrintToString(m_api.Records(SQL_HANDLE_STMT, in_statement));
+    }
+
+    /// The scenario's disconnect went ahead.
+    void Disconnected() { m_isConnected = false; }
+
+    /// The scenario's free of the connection went ahead.
+    void ConnectionFreed()
+    {
+        m_isConnected = false;
+        m_connection = SQL_NULL_HANDLE;
+    }
+
+private:
+    const OdbcApi& m_api;
+    SQLHENV m_environment = SQL_NULL_HANDLE;
+    SQLHDBC m_connection = SQL_NULL_HANDLE;
+    bool m_isConnected = false;
+};
+
+/// The frees that the main thread tries while other threads call on what they would free. A call
+/// that finds no handle is right only once a free has gone ahead, which may happen during the
+/// call: the caller asks once the free being tried has returned.
+class FreeAttempts
+{
+public:
+    /// Calls in_free once; SQL_SUCCESS means the free went ahead.
+    SQLRETURN Try(const std::function<SQLRETURN()>& in_free)
+    {
+        m_isTrying = true;
+        const SQLRETURN result = in_free();
+        if (result == SQL_SUCCESS)
+        {
+            m_hasGoneAhead = true;
+        }
+        m_isTrying = false;
+        return result;
+    }
+
+    /// Whether a free went ahead, without waiting.
+    bool IsFreed() const { return m_hasGoneAhead; }
+
+    /// Whether a free went ahead, once the free being tried, if any, has returned.
+    bool HasGoneAhead() const
+    {
+        const Clock::time_point deadline = Clock::now() + BOUND;
+        while (m_isTrying && !m_hasGoneAhead && Clock::now() < deadline)
+        {
+            std::this_thread::yield();
+        }
+        return m_hasGoneAhead;
+    }
+
+private:
+    std::atomic<bool> m_isTrying{false};
+    std::atomic<bool> m_hasGoneAhead{false};
+};
+
+/// Reads a descriptor's SQL_DESC_COUNT on a thread of its own until stopped or until it finds no
+/// handle after a free went ahead. A call that finds no handle before is the descriptor hidden
+/// by a free that did not go ahead.
+class DescriptorReader
+{
+public:
+    DescriptorReader(const OdbcApi& in_api, SQLHDESC in_descriptor, const FreeAttempts& in_frees)
+        : m_thread([this, &in_api, in_descriptor, &in_frees] {
+              while (!m_isStopped)
+              {
+                  SQLSMALLINT count = -1;
+                  const SQLRETURN result = in_api.SQLGetDescField(in_descriptor, 0, SQL_DESC_COUNT, &count, 0, nullptr);
+                  if (result == SQL_INVALID_HANDLE && in_frees.HasGoneAhead())
+                  {
+                      return;
+                  }
+                  ++m_results[result];
+              }
+          })
+    {
+    }
+
+    ~DescriptorReader() { Stop(); }
+
+    DescriptorReader(const DescriptorReader&) = delete;
+    DescriptorReader& operator=(const DescriptorReader&) = delete;
+
+    /// The return codes of the reads, each counted; read once stopped.
+    const std::map<SQLRETURN, int>& Stop()
+    {
+        m_isStopped = true;
+        if (m_thread.joinable())
+        {
+            m_thread.join();
+        }
+        return m_results;
+    }
+
+private:
+    std::atomic<bool> m_isStopped{false};
+    std::map<SQLRETURN, int> m_results;
+    std::thread m_thread;
+};
+
+/// The reads other than successes: those that found the descriptor hidden, and failures.
+std::map<SQLRETURN, int> Unexpected(std::map<SQLRETURN, int> in_results)
+{
+    in_results.erase(SQL_SUCCESS);
+    return in_results;
+}
+
+/// The kernel's identifier of the calling thread.
+pid_t ThreadId()
+{
+    return static_cast<pid_t>(syscall(SYS_gettid));
+}
+
+/// Whether the thread in_thread of this process waits in the kernel for a lock or a condition
+/// (a futex), as a call does that waits for another call's connection.
+bool IsWaitingOnAFutex(pid_t in_thread)
+{
+    std::ifstream file("/proc/self/task/" + std::to_string(in_thread) + "/syscall");
+    long number = -1;
+    return static_cast<bool>(file >> number) && number == SYS_futex;
+}
+
+/// A process run to its end: its exit status and what it wrote on its standard error.
+struct Run
+{
+    int status = -1;
+    bool isTimedOut = false;
+    std::string errors;
+};
+
+/// Runs in_command with in_environment, its standard error read; killed after in_bound.
+Run RunProgram(const std::vector<std::string>& in_command,
+               const std::vector<std::string>& in_environment,
+               std::chrono::seconds in_bound)
+{
+    // Everything the child needs is made before fork: between fork and exec only
+    // async-signal-safe calls.
+    std::vector<char*> argv;
+    for (const std::string& argument : in_command)
+    {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& variable : in_environment)
+    {
+        envp.push_back(const_cast<char*>(variable.c_str()));
+    }
+    envp.push_back(nullptr);
+    int pipeEnds[2];
+    Run run;
+    if (pipe(pipeEnds) != 0)
+    {
+        run.errors = "pipe failed";
+        return run;
+    }
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        dup2(pipeEnds[1], STDERR_FILENO);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    const Clock::time_point deadline = Clock::now() + in_bound;
+    for (;;)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+        {
+            run.isTimedOut = true;
+            kill(child, SIGKILL);
+            break;
+        }
+        pollfd readable{pipeEnds[0], POLLIN, 0};
+        if (poll(&readable, 1, static_cast<int>(left)) <= 0)
+        {
+            continue;
+        }
+        char buffer[4096];
+        const ssize_t length = read(pipeEnds[0], buffer, sizeof buffer);
+        if (length <= 0 && errno != EINTR)
+        {
+            break;
+        }
+        run.errors.append(buffer, static_cast<size_t>(length > 0 ? length : 0));
+    }
+    close(pipeEnds[0]);
+    while (waitpid(child, &run.status, 0) < 0 && errno == EINTR)
+    {
+    }
+    return run;
+}
+
+} // namespace
+
+HandleLifetimeScenarios::HandleLifetimeScenarios(const OdbcApi& in_api,
+                                                 TestServer& io_server,
+                                                 std::string in_connectionString)
+    : m_api(in_api), m_server(io_server), m_connectionString(std::move(in_connectionString))
+{
+}
+
+void HandleLifetimeScenarios::RefusedDisconnectChangesNothing(int in_attempts, bool in_readsTheDescriptor)
+{
+    // Rows enough for a fetch after each refusal.
+    ASSERT_EQ(m_server.Control("POST", "/canned",
+                               R"({"stmt":"select 4801","generate":{"rows":)" + std::to_string(in_attempts + 10)
+                                   + R"(,"types":["integer"]}})")
+                  .status,
+              200);
+    int attempts = 0;
+    int refusals = 0;
+    std::map<std::string, int> refusalOutcomes;
+    std::map<std::string, int> fetchesAfterRefusals;
+    std::map<SQLRETURN, int> rowCounts;
+    std::map<SQLRETURN, int> reads;
+    while (attempts < in_attempts)
+    {
+        Session session(m_api, m_connectionString);
+        ASSERT_TRUE(session.IsConnected());
+        const SQLHSTMT cursor = session.NewStatement();
+        const SQLHSTMT counted = session.NewStatement();
+        session.Execute(cursor, "select 4801");
+        ASSERT_EQ(m_api.SQLFetch(cursor), SQL_SUCCESS);
+        session.Execute(counted, "select 4802");
+        SQLHDESC parameters = SQL_NULL_HDESC;
+        ASSERT_EQ(m_api.SQLGetStmtAttr(cursor, SQL_ATTR_APP_PARAM_DESC, &parameters, 0, nullptr), SQL_SUCCESS);
+
+        FreeAttempts disconnects;
+        std::atomic<bool> isDone{false};
+        std::map<SQLRETURN, int> counts;
+        std::thread counter([&] {
+            for (SQLRETURN result = SQL_SUCCESS; !isDone && result != SQL_INVALID_HANDLE;)
+            {
+                SQLLEN count = 0;
+                result = m_api.SQLRowCount(counted, &count);
+                ++counts[result];
+            }
+        });
+        std::optional<DescriptorReader> reader;
+        if (in_readsTheDescriptor)
+        {
+            reader.emplace(m_api, parameters, disconnects);
+        }
+        while (attempts < in_attempts && !disconnects.IsFreed())
+        {
+            ++attempts;
+            const SQLRETURN result = disconnects.Try([&] { return m_api.SQLDisconnect(session.Connection()); });
+            if (result == SQL_SUCCESS)
+            {
+                session.Disconnected();
+                break;
+            }
+            ++refusals;
+            ++refusalOutcomes[Outcome(m_api, result, SQL_HANDLE_DBC, session.Connection())];
+            // The cursor that nobody else touches is still open.
+            const SQLRETURN fetched = m_api.SQLFetch(cursor);
+            if (fetched != SQL_SUCCESS && fetched != SQL_NO_DATA)
+            {
+                ++fetchesAfterRefusals[Outcome(m_api, fetched, SQL_HANDLE_STMT, cursor)];
+            }
+        }
+        isDone = true;
+        counter.join();
+        // The counter's last call may come after the disconnect went ahead.
+        counts.erase(SQL_INVALID_HANDLE);
+        for (const auto& count : Unexpected(counts))
+        {
+            rowCounts[count.first] += count.second;
+        }
+        for (const auto& read : reader ? Unexpected(reader->Stop()) : std::map<SQLRETURN, int>())
+        {
+            reads[read.first] += read.second;
+        }
+    }
+    EXPECT_TRUE(fetchesAfterRefusals.empty())
+        << "fetches after " << refusals << " refusals: " << ::testing::PrintToString(fetchesAfterRefusals);
+    refusalOutcomes.erase("-1 HY010");
+    EXPECT_TRUE(refusalOutcomes.empty()) << ::testing::PrintToString(refusalOutcomes);
+    // B's cursor stays open too, and a refused disconnect never hides A's descriptor.
+    EXPECT_TRUE(rowCounts.empty()) << "row counts: " << ::testing::PrintToString(rowCounts);
+    EXPECT_TRUE(reads.empty()) << "reads of A's descriptor: " << ::testing::PrintToString(reads);
+    EXPECT_EQ(m_server.Control("POST", "/canned/clear", "{}").status, 200);
+}
+
+void HandleLifetimeScenarios::RefusedFreeHidesNothing(const std::vector<Free>& in_frees, int in_rounds)
+{
+    for (int round = 0; round < in_rounds * static_cast<int>(in_frees.size()); ++round)
+    {
+        const Free free = in_frees[static_cast<size_t>(round) % in_frees.size()];
+        SCOPED_TRACE(free == Free::STATEMENT ? "statement freed"
+                     : free == Free::DISCONNECT ? "connection disconnected"
+                                                : "connection freed");
+        Session session(m_api, m_connectionString);
+        ASSERT_TRUE(session.IsConnected());
+        const SQLHSTMT statement = session.NewStatement();
+        SQLHDESC parameters = SQL_NULL_HDESC;
+        ASSERT_EQ(m_api.SQLGetStmtAttr(statement, SQL_ATTR_APP_PARAM_DESC, &parameters, 0, nullptr), SQL_SUCCESS);
+        HoldNext("48201", 0.4);
+        std::atomic<bool> isExecuted{false};
+        std::thread executor([&] {
+            m_api.SQLExecDirect(statement, Text("select 48201"), SQL_NTS);
+            isExecuted = true;
+        });
+        const bool isHeld = WaitUntilHeld();
+        FreeAttempts frees;
+        std::map<SQLRETURN, int> outcomes;
+        const std::function<SQLRETURN()> freeOnce = [&] {
+            switch (free)
+            {
+            case Free::STATEMENT:
+                return m_api.SQLFreeHandle(SQL_HANDLE_STMT, statement);
+            case Free::DISCONNECT:
+                return m_api.SQLDisconnect(session.Connection());
+            default:
+                return m_api.SQLFreeHandle(SQL_HANDLE_DBC, session.Connection());
+            }
+        };
+        // Readers enough for one to come while a free has closed what it frees.
+        std::vector<std::unique_ptr<DescriptorReader>> readers;
+        for (int reader = 0; reader < READERS; ++reader)
+        {
+            readers.push_back(std::make_unique<DescriptorReader>(m_api, parameters, frees));
+        }
+        const Clock::time_point deadline = Clock::now() + BOUND;
+        while (isHeld && !isExecuted && !frees.IsFreed() && Clock::now() < deadline)
+        {
+            ++outcomes[frees.Try(freeOnce)];
+        }
+        std::map<SQLRETURN, int> reads;
+        for (const std::unique_ptr<DescriptorReader>& reader : readers)
+        {
+            for (const auto& read : reader->Stop())
+            {
+                reads[read.first] += read.second;
+            }
+        }
+        executor.join();
+        EXPECT_TRUE(isHeld);
+        EXPECT_TRUE(Unexpected(reads).empty())
+            << ::testing::PrintToString(reads) << " during frees " << ::testing::PrintToString(outcomes);
+        outcomes.erase(SQL_SUCCESS);
+        outcomes.erase(SQL_ERROR);
+        EXPECT_TRUE(outcomes.empty()) << ::testing::PrintToString(outcomes);
+        if (frees.IsFreed() && free == Free::DISCONNECT)
+        {
+            session.Disconnected();
+        }
+        if (frees.IsFreed() && free == Free::CONNECTION)
+        {
+            session.ConnectionFreed();
+        }
+    }
+}
+
+void HandleLifetimeScenarios::ExplicitRowDescriptorFreedWhileFetching(int in_rounds)
+{
+    ASSERT_EQ(m_server.Control("POST", "/canned",
+                               R"({"stmt":"select 4805","generate":{"rows":20000,"types":["integer"]}})")
+                  .status,
+              200);
+    Session session(m_api, m_connectionString);
+    ASSERT_TRUE(session.IsConnected());
+    const SQLHSTMT statement = session.NewStatement();
+    SQLHDESC implicitRows = SQL_NULL_HDESC;
+    ASSERT_EQ(m_api.SQLGetStmtAttr(statement, SQL_ATTR_APP_ROW_DESC, &implicitRows, 0, nullptr), SQL_SUCCESS);
+    std::map<std::string, int> frees;
+    std::map<SQLRETURN, int> fetches;
+    int rowDescriptorsAfterTheFree = 0;
+    for (int round = 0; round < in_rounds; ++round)
+    {
+        SQLHDESC rows = SQL_NULL_HDESC;
+        ASSERT_EQ(m_api.SQLAllocHandle(SQL_HANDLE_DESC, session.Connection(), &rows), SQL_SUCCESS);
+        ASSERT_EQ(m_api.SQLSetStmtAttr(statement, SQL_ATTR_APP_ROW_DESC, rows, 0), SQL_SUCCESS);
+        SQLINTEGER value = 0;
+        SQLLEN indicator = 0;
+        ASSERT_EQ(m_api.SQLBindCol(statement, 1, SQL_C_SLONG, &value, 0, &indicator), SQL_SUCCESS);
+        session.Execute(statement, "select 4805");
+        std::atomic<bool> isDone{false};
+        std::atomic<int> fetched{0};
+        std::map<SQLRETURN, int> results;
+        std::thread fetcher([&] {
+            while (!isDone)
+            {
+                ++results[m_api.SQLFetch(statement)];
+                ++fetched;
+            }
+        });
+        const Clock::time_point deadline = Clock::now() + BOUND;
+        while (fetched == 0 && Clock::now() < deadline)
+        {
+            std::this_thread::yield();
+        }
+        // Rounds begin the free at other moments of the fetches.
+        std::this_thread::sleep_for(std::chrono::microseconds(round % 8 * 25));
+        SQLRETURN freed = SQL_ERROR;
+        while (freed != SQL_SUCCESS && Clock::now() < deadline)
+        {
+            freed = m_api.SQLFreeHandle(SQL_HANDLE_DESC, rows);
+            ++frees[freed == SQL_SUCCESS ? "OK" : Outcome(m_api, freed, SQL_HANDLE_DESC, rows)];
+        }
+        // The statement fetches on with its own row descriptor, which it reports again.
+        const int fetchedAtTheFree = fetched;
+        while (fetched < fetchedAtTheFree + 20 && Clock::now() < deadline)
+        {
+            std::this_thread::yield();
+        }
+        SQLHDESC current = SQL_NULL_HDESC;
+        EXPECT_EQ(m_api.SQLGetStmtAttr(statement, SQL_ATTR_APP_ROW_DESC, &current, 0, nullptr), SQL_SUCCESS);
+        rowDescriptorsAfterTheFree += current == implicitRows ? 0 : 1;
+        isDone = true;
+        fetcher.join();
+        for (const auto& result : results)
+        {
+            fetches[result.first] += result.second;
+        }
+        ASSERT_EQ(freed, SQL_SUCCESS) << "round " << round << ": the free was refused until the bound";
+        EXPECT_EQ(m_api.SQLCloseCursor(statement), SQL_SUCCESS);
+    }
+    EXPECT_EQ(rowDescriptorsAfterTheFree, 0);
+    frees.erase("OK");
+    frees.erase("-1 HY010");
+    EXPECT_TRUE(frees.empty()) << ::testing::PrintToString(frees);
+    fetches.erase(SQL_SUCCESS);
+    fetches.erase(SQL_NO_DATA);
+    EXPECT_TRUE(fetches.empty()) << ::testing::PrintToString(fetches);
+    EXPECT_EQ(m_server.Control("POST", "/canned/clear", "{}").status, 200);
+}
+
+void HandleLifetimeScenarios::CancelOfAnExecutionWaitingForItsConnection(int in_rounds)
+{
+    int cancels = 0;
+    std::map<std::string, int> cancelled;
+    for (int round = 0; round < in_rounds; ++round)
+    {
+        Session session(m_api, m_connectionString);
+        ASSERT_TRUE(session.IsConnected());
+        const SQLHSTMT holder = session.NewStatement();
+        const SQLHSTMT waiter = session.NewStatement();
+        HoldNext("48711", 0.5);
+        std::atomic<bool> isHolderDone{false};
+        std::thread holding([&] {
+            session.Execute(holder, "select 48711");
+            isHolderDone = true;
+        });
+        if (!WaitUntilHeld())
+        {
+            holding.join();
+            FAIL() << "the server never received the statement it holds";
+        }
+        std::atomic<pid_t> waitingThread{0};
+        std::string waited;
+        std::thread waiting([&] {
+            waitingThread = ThreadId();
+            const SQLRETURN result = m_api.SQLExecDirect(waiter, Text("select 48712"), SQL_NTS);
+            waited = Outcome(m_api, result, SQL_HANDLE_STMT, waiter);
+        });
+        // The second execution waits for the connection, which the first holds: seen twice in a
+        // row, so that a short wait on the way there is not taken for it.
+        int waitsSeen = 0;
+        while (waitsSeen < 2 && !isHolderDone)
+        {
+            waitsSeen = waitingThread != 0 && IsWaitingOnAFutex(waitingThread) ? waitsSeen + 1 : 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const SQLRETURN cancel = waitsSeen == 2 ? m_api.SQLCancel(waiter) : SQL_ERROR;
+        // Only while the first execution still runs did the cancel reach one that waits.
+        const bool didReachAWaiter = waitsSeen == 2 && !isHolderDone;
+        holding.join();
+        waiting.join();
+        if (didReachAWaiter && cancel == SQL_SUCCESS)
+        {
+            ++cancels;
+            ++cancelled[waited];
+        }
+    }
+    ASSERT_GT(cancels, 0) << "no cancel reached an execution that waited";
+    EXPECT_EQ(cancelled, (std::map<std::string, int>{{"-1 HY008", cancels}}));
+}
+
+void HandleLifetimeScenarios::CancelDuringThePreparesProbe()
+{
+    Session session(m_api, m_connectionString);
+    ASSERT_TRUE(session.IsConnected());
+    const SQLHSTMT statement = session.NewStatement();
+    HoldNext("48721", 10, "subquery");
+    std::mutex lock;
+    std::condition_variable ended;
+    bool isPrepared = false;
+    std::string prepared;
+    std::thread preparing([&] {
+        const SQLRETURN result = m_api.SQLPrepare(statement, Text("select 48721 as n"), SQL_NTS);
+        const std::string outcome = Outcome(m_api, result, SQL_HANDLE_STMT, statement);
+        const std::lock_guard<std::mutex> hold(lock);
+        prepared = outcome;
+        isPrepared = true;
+        ended.notify_all();
+    });
+    const bool isHeld = WaitUntilHeld();
+    const SQLRETURN cancel = isHeld ? m_api.SQLCancel(statement) : SQL_ERROR;
+    bool isEarly = false;
+    {
+        // The prepare has no reason to wait for the held reply once cancelled; a generous bound
+        // tells one that does from one that does not, short of the server's 10 s.
+        std::unique_lock<std::mutex> hold(lock);
+        isEarly = ended.wait_for(hold, std::chrono::seconds(8), [&] { return isPrepared; });
+    }
+    if (!isEarly)
+    {
+        // Ends the hold at once: the listener closes its connections.
+        m_server.Control("POST", "/listeners/0/down", "{}");
+        m_server.Control("POST", "/listeners/0/up", "{}");
+    }
+    preparing.join();
+    ASSERT_TRUE(isHeld) << "no column probe reached the server: " << prepared;
+    EXPECT_EQ(cancel, SQL_SUCCESS);
+    EXPECT_TRUE(isEarly) << "the prepare waited for the held probe";
+    EXPECT_EQ(prepared, "-1 HY008");
+    const std::string log = m_server.Control("GET", "/log?body_limit=0").body;
+    EXPECT_EQ(log.find("\"select 48721 as n limit 0\""), std::string::npos) << "a second form was tried";
+}
+
+void HandleLifetimeScenarios::StatementExecutionKeepsTheConnectionsRecords(int in_rounds)
+{
+    Session session(m_api, m_connectionString);
+    ASSERT_TRUE(session.IsConnected());
+    const SQLHSTMT statement = session.NewStatement();
+    std::map<std::string, int> afterExecutions;
+    for (int round = 0; round < in_rounds; ++round)
+    {
+        SQLCHAR value[64] = {};
+        SQLSMALLINT length = 0;
+        const SQLRETURN failed = m_api.SQLGetInfo(session.Connection(), 9999, value, sizeof value, &length);
+        ASSERT_EQ(Outcome(m_api, failed, SQL_HANDLE_DBC, session.Connection()), "-1 HY096");
+        session.Execute(statement, "select 1");
+        EXPECT_EQ(m_api.SQLCloseCursor(statement), SQL_SUCCESS);
+        ++afterExecutions[m_api.FirstState(SQL_HANDLE_DBC, session.Connection())];
+    }
+    EXPECT_EQ(afterExecutions, (std::map<std::string, int>{{"HY096", in_rounds}}));
+}
+
+void HandleLifetimeScenarios::AsynchronousExecutionKeepsTheConnectionsRecords(int in_calls)
+{
+    Session session(m_api, m_connectionString);
+    ASSERT_TRUE(session.IsConnected());
+    const SQLHSTMT statement = session.NewAsynchronousStatement();
+    std::atomic<bool> isDone{false};
+    std::atomic<int> executions{0};
+    std::map<SQLRETURN, int> executed;
+    std::thread executor([&] {
+        while (!isDone)
+        {
+            SQLRETURN result = SQL_STILL_EXECUTING;
+            const Clock::time_point deadline = Clock::now() + BOUND;
+            while (result == SQL_STILL_EXECUTING && Clock::now() < deadline)
+            {
+                result = m_api.SQLExecDirect(statement, Text("select 1"), SQL_NTS);
+            }
+            ++executed[result];
+            ++executions;
+            m_api.SQLCloseCursor(statement);
+        }
+    });
+    std::map<std::string, int> records;
+    for (int call = 0; call < in_calls; ++call)
+    {
+        SQLCHAR value[64] = {};
+        SQLSMALLINT length = 0;
+        const SQLRETURN failed = m_api.SQLGetInfo(session.Connection(), 9999, value, sizeof value, &length);
+        ++records[Outcome(m_api, failed, SQL_HANDLE_DBC, session.Connection())];
+    }
+    isDone = true;
+    executor.join();
+    EXPECT_GT(executions, 0);
+    EXPECT_EQ(executed, (std::map<SQLRETURN, int>{{SQL_SUCCESS, executions}}));
+    EXPECT_EQ(records, (std::map<std::string, int>{{"-1 HY096", in_calls}})) << executions << " executions";
+}
+
+void HandleLifetimeScenarios::UncollectedExecutionHoldsTheStatement(int in_rounds)
+{
+    Session session(m_api, m_connectionString);
+    ASSERT_TRUE(session.IsConnected());
+    for (int round = 0; round < in_rounds; ++round)
+    {
+        const SQLHSTMT statement = session.NewAsynchronousStatement();
+        const std::string text = "select " + std::to_string(48800 + round);
+        ASSERT_EQ(m_api.SQLExecDirect(statement, Text(text), SQL_NTS), SQL_STILL_EXECUTING);
+        const Clock::time_point deadline = Clock::now() + BOUND;
+        while (!IsAnswered(text) && Clock::now() < deadline)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(IsAnswered(text));
+        // Time for the driver to read the answer; the execution has then ended uncollected. A
+        // free before would be refused as well.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const SQLRETURN refused = m_api.SQLFreeHandle(SQL_HANDLE_STMT, statement);
+        EXPECT_EQ(Outcome(m_api, refused, SQL_HANDLE_STMT, statement), "-1 HY010") << "round " << round;
+        if (refused == SQL_SUCCESS)
+        {
+            continue;
+        }
+        EXPECT_EQ(m_api.SQLExecDirect(statement, Text(text), SQL_NTS), SQL_SUCCESS);
+        EXPECT_EQ(m_api.SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_SUCCESS);
+    }
+}
+
+void HandleLifetimeScenarios::RefusedStatementFreePostsOnTheStatement()
+{
+    Session session(m_api, m_connectionString);
+    ASSERT_TRUE(session.IsConnected());
+    const SQLHSTMT statement = session.NewAsynchronousStatement();
+    HoldNext("48901", 0.5);
+    ASSERT_EQ(m_api.SQLExecDirect(statement, Text("select 48901"), SQL_NTS), SQL_STILL_EXECUTING);
+    ASSERT_TRUE(WaitUntilHeld());
+    const SQLRETURN refused = m_api.SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    const std::vector<std::string> statementRecords = m_api.Records(SQL_HANDLE_STMT, statement);
+    const std::vector<std::string> connectionRecords = m_api.Records(SQL_HANDLE_DBC, session.Connection());
+    SQLRETURN executed = SQL_STILL_EXECUTING;
+    const Clock::time_point deadline = Clock::now() + BOUND;
+    while (executed == SQL_STILL_EXECUTING && Clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        executed = m_api.SQLExecDirect(statement, Text("select 48901"), SQL_NTS);
+    }
+    EXPECT_EQ(executed, SQL_SUCCESS);
+    ASSERT_EQ(refused, SQL_ERROR);
+    ASSERT_EQ(statementRecords.size(), 1u) << ::testing::PrintToString(statementRecords) << ", on the connection "
+                                           << ::testing::PrintToString(connectionRecords);
+    EXPECT_EQ(statementRecords[0].substr(0, 6), "HY010:");
+    EXPECT_TRUE(connectionRecords.empty()) << ::testing::PrintToString(connectionRecords);
+}
+
+void HandleLifetimeScenarios::RunsEndCleanly(const std::vector<std::string>& in_command, int in_runs)
+{
+    // A run ends with a thread inside a call, whose objects the driver may leave alive: what
+    // is still allocated then is no leak of the program's.
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable)
+    {
+        if (std::strncmp(*variable, "ASAN_OPTIONS=", 13) != 0)
+        {
+            environment.emplace_back(*variable);
+        }
+    }
+    const char* options = std::getenv("ASAN_OPTIONS");
+    environment.push_back(std::string("ASAN_OPTIONS=") + (options != nullptr ? std::string(options) + ":" : "")
+                          + "detect_leaks=0");
+    std::map<std::string, int> ends;
+    std::string firstReport;
+    for (int run = 0; run < in_runs; ++run)
+    {
+        const Run ended = RunProgram(in_command, environment, std::chrono::seconds(30));
+        const bool isReport = ended.errors.find("Sanitizer") != std::string::npos
+                              || ended.errors.find("runtime error") != std::string::npos;
+        const std::string end = ended.isTimedOut                ? "hung"
+                                : WIFSIGNALED(ended.status)     ? "signal " + std::to_string(WTERMSIG(ended.status))
+                                : WEXITSTATUS(ended.status) != 0 ? "status " + std::to_string(WEXITSTATUS(ended.status))
+                                : isReport                       ? "report"
+                                                                 : "clean";
+        ++ends[end];
+        if (end != "clean" && firstReport.empty())
+        {
+            firstReport = ended.errors.substr(0, 4000);
+        }
+    }
+    EXPECT_EQ(ends, (std::map<std::string, int>{{"clean", in_runs}})) << firstReport;
+}
+
+void HandleLifetimeScenarios::HoldNext(const std::string& in_regex, double in_seconds, const std::string& in_probe)
+{
+    ASSERT_EQ(m_server.Control("POST", "/faults/clear", "{}").status, 200);
+    const std::string probe = in_probe.empty() ? std::string() : R"(,"probe":")" + in_probe + "\"";
+    ASSERT_EQ(m_server
+                  .Control("POST", "/faults",
+                           R"({"method":"POST","stmt_regex":")" + in_regex + "\"" + probe
+                               + R"(,"delay":)" + std::to_string(in_seconds) + "}")
+                  .status,
+              200);
+}
+
+bool HandleLifetimeScenarios::WaitUntilHeld()
+{
+    const Clock::time_point deadline = Clock::now() + BOUND;
+    while (m_server.Control("GET", "/faults").body.find("\"times_left\": 0") == std::string::npos)
+    {
+        if (Clock::now() > deadline)
+        {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+bool HandleLifetimeScenarios::IsAnswered(const std::string& in_text)
+{
+    const std::string log = m_server.Control("GET", "/log?body_limit=0").body;
+    const size_t entry = log.find("\"stmt\": \"" + in_text + "\"");
+    const std::string status = "\"status\": ";
+    const size_t at = entry == std::string::npos ? entry : log.find(status, entry);
+    return at != std::string::npos && log.compare(at + status.size(), 4, "null") != 0;
+}
+
+} // namespace Test
+} // namespace Pelta

@@ -1,0 +1,103 @@
+#pragma once
+
+// Test helper: handles freed, disconnected, cancelled and read across threads, and a process
+// ending while a thread calls, each driven through the functions of an OdbcApi, so that the same
+// scenario runs through the Driver Manager and through the driver's exports. Each reports what
+// goes wrong with gtest's assertions; every loop and every wait has a bound, and a bound hit is
+// a failure, never a hang.
+
+#include "Integration/Support/OdbcApi.h"
+#include "Support/TestServer.h"
+
+#include <string>
+#include <vector>
+
+namespace Pelta {
+namespace Test {
+
+class HandleLifetimeScenarios
+{
+public:
+    /// What a refused free is tried with while a statement's execution holds it back.
+    enum class Free
+    {
+        STATEMENT,
+        DISCONNECT,
+        CONNECTION
+    };
+
+    /// Connections are made with in_connectionString to the server io_server, whose faults
+    /// the scenarios set and clear.
+    HandleLifetimeScenarios(const OdbcApi& in_api, TestServer& io_server, std::string in_connectionString);
+
+    /// Statement A has an open cursor that nobody touches while another thread calls
+    /// SQLRowCount on statement B and, when in_readsTheDescriptor, a third reads A's parameter
+    /// descriptor; SQLDisconnect is tried in_attempts times. Each refusal posts HY010 on the
+    /// connection and leaves A's cursor open and its descriptor found; each disconnect that goes
+    /// ahead begins a new connection. (Through the Driver Manager nothing reads the descriptor:
+    /// after a disconnect that went ahead the manager's own descriptor is gone, and a read of it
+    /// crashes in the manager.)
+    void RefusedDisconnectChangesNothing(int in_attempts, bool in_readsTheDescriptor);
+
+    /// For each of in_frees, in_rounds times: one thread executes a statement that the server
+    /// holds, the main thread tries the free until it goes ahead or the execution ends, and a
+    /// third thread reads the statement's parameter descriptor meanwhile, which it finds until
+    /// the free goes ahead. (The read waits for the execution once it has found the descriptor:
+    /// each round tries the reads at the start of the frees.)
+    void RefusedFreeHidesNothing(const std::vector<Free>& in_frees, int in_rounds);
+
+    /// An explicit descriptor, the statement's row descriptor with a column bound through it, is
+    /// freed while another thread fetches; in_rounds times. Each free goes ahead or is refused
+    /// with HY010 on the descriptor, and once it went ahead the statement fetches with its
+    /// implicit row descriptor again.
+    void ExplicitRowDescriptorFreedWhileFetching(int in_rounds);
+
+    /// Statement A executes a statement that the server holds; statement B of the same
+    /// connection executes another on a second thread and waits for the connection; SQLCancel(B)
+    /// meanwhile. A cancel that succeeds ends B's execution with HY008. in_rounds times.
+    void CancelOfAnExecutionWaitingForItsConnection(int in_rounds);
+
+    /// SQLCancel while SQLPrepare waits for the server's answer to its column probe, which the
+    /// server holds for 10 s: the prepare ends with HY008 long before, and tries no second form.
+    void CancelDuringThePreparesProbe();
+
+    /// A failed SQLGetInfo's record on the connection survives a statement's execution on the
+    /// same thread; in_rounds times.
+    void StatementExecutionKeepsTheConnectionsRecords(int in_rounds);
+
+    /// A failed SQLGetInfo's record on the connection, read at once, is there while a statement
+    /// of the connection executes asynchronously over and over; in_calls times.
+    void AsynchronousExecutionKeepsTheConnectionsRecords(int in_calls);
+
+    /// An asynchronous execution that has ended but that the application has not collected
+    /// yet holds its statement: the free is refused with HY010 on the statement; the execution
+    /// collected, the free goes ahead. in_rounds times. (The Driver Manager refuses such a free
+    /// itself.)
+    void UncollectedExecutionHoldsTheStatement(int in_rounds);
+
+    /// A free refused while an asynchronous execution runs posts HY010 on the statement, not on
+    /// the connection. (The Driver Manager refuses such a free itself.)
+    void RefusedStatementFreePostsOnTheStatement();
+
+    /// Runs in_command (a program and its arguments) in_runs times; each run must end with
+    /// status 0 and no sanitizer report, within a bound.
+    static void RunsEndCleanly(const std::vector<std::string>& in_command, int in_runs);
+
+private:
+    /// Makes the server hold its reply to the next statement that in_regex matches (a column
+    /// probe of in_probe's form when not empty) for in_seconds; the fault is the only one.
+    void HoldNext(const std::string& in_regex, double in_seconds, const std::string& in_probe = std::string());
+
+    /// Returns once the held statement has reached the server: true, or false after a bound.
+    bool WaitUntilHeld();
+
+    /// Whether the server has answered the statement whose text is in_text exactly.
+    bool IsAnswered(const std::string& in_text);
+
+    const OdbcApi& m_api;
+    TestServer& m_server;
+    const std::string m_connectionString;
+};
+
+} // namespace Test
+} // namespace Pelta
