@@ -21,7 +21,7 @@ class PeltaAPI;
 struct PeltaConnectionSettings;
 
 /// What a statement's first word, past white space and comments, makes of it: a select, which
-/// gives rows, a definition ("create" or "drop"), which gives no row count, or another statement.
+/// gives rows, a definition ("create" or "drop"), whose row count is -1, or another statement.
 enum class StatementKind
 {
     SELECT,
@@ -37,10 +37,10 @@ class PeltaQueryExecutor : public Orvik::DSI::IQueryExecutor
 {
 public:
     /// in_text is the prepared text as it stands in the request, in_markers its parameter
-    /// markers, in_kind what it is. A direct execution starts with a placeholder (no columns) for a select and the
-    /// row count -1 otherwise; a prepared non-select with -1; a prepared select sends the column
-    /// probe and keeps its columns, or the placeholder when the probe fails in both forms. The
-    /// log, settings and client are borrowed.
+    /// markers, in_kind what it is. A direct execution starts with a placeholder (no columns)
+    /// for a select and the row count -1 otherwise; a prepared non-select with -1; a prepared
+    /// select sends the column probe and keeps its columns, or the placeholder when the probe
+    /// fails in both forms. The log, settings and client are borrowed.
     PeltaQueryExecutor(Orvik::DSI::ILogger& in_log,
                        std::string in_text,
                        uint16_t in_markers,
