@@ -34,9 +34,11 @@ constexpr char BULK_ARGUMENTS_START[] = "\", \"bulk_args\":[";
 constexpr char ARGUMENTS_CLOSE[] = "]}";
 constexpr char SEPARATOR[] = ", ";
 
+// Each suffix begins a line of its own (a line feed, escaped for the request), so that a line
+// comment at the end of the statement ends before it.
 constexpr char SUBQUERY_PROBE_PREFIX[] = "select * from (";
-constexpr char SUBQUERY_PROBE_SUFFIX[] = ") limit 0";
-constexpr char FALLBACK_PROBE_SUFFIX[] = " limit 0";
+constexpr char SUBQUERY_PROBE_SUFFIX[] = "\\n) limit 0";
+constexpr char FALLBACK_PROBE_SUFFIX[] = "\\nlimit 0";
 constexpr char STATEMENT_PATH[] = "/_sql?types";
 constexpr char SCHEME[] = "http://";
 constexpr int32_t FAILED_SET_ROW_COUNT = -2;

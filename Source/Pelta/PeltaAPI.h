@@ -131,9 +131,10 @@ public:
                                        const std::string& in_text,
                                        const std::vector<std::string>& in_values);
 
-    /// The column probe of a prepared query: "select * from (" text ") limit 0", and when that
-    /// fails (but not by a cancel, the end of its time or a reply lost once it was sent), text
-    /// " limit 0" to the same server; in_values holds one null per marker.
+    /// The column probe of a prepared query: "select * from (" text, a line feed and ") limit 0",
+    /// and when that fails (but not by a cancel, the end of its time or a reply lost once it was
+    /// sent), text, a line feed and "limit 0" to the same server; in_values holds one null per
+    /// marker.
     std::string& ExecuteMetadataQuery(std::string& out_reply,
                                       const std::string& in_text,
                                       const std::vector<std::string>& in_values);

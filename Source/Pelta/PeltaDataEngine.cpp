@@ -19,6 +19,7 @@
 #include "Support/NumberConverter.h"
 
 #include <limits>
+#include <string_view>
 
 using Orvik::Support::orvik_wstring;
 
@@ -27,13 +28,90 @@ namespace Pelta {
 namespace {
 
 constexpr char LOG_CLASS[] = "PeltaDataEngine";
-constexpr char16_t SELECT_WORD[] = u"select";
 
-bool IsSelect(const orvik_wstring& in_trimmedText)
+// The words that begin a statement and the kind each makes of it; any other word, or none, is OTHER.
+struct LeadingWord
 {
-    orvik_wstring start = in_trimmedText.Substr(0, static_cast<int32_t>(std::char_traits<char16_t>::length(SELECT_WORD)));
-    start.ToLowerIdentifier();
-    return start == orvik_wstring(SELECT_WORD);
+    std::u16string_view word;
+    StatementKind kind;
+};
+constexpr LeadingWord LEADING_WORDS[] = {
+    {u"select", StatementKind::SELECT},
+    {u"create", StatementKind::DEFINITION},
+    {u"drop", StatementKind::DEFINITION},
+};
+
+bool IsSpace(char16_t in_unit)
+{
+    return in_unit == u' ' || (in_unit >= u'\t' && in_unit <= u'\r');
+}
+
+// An ASCII letter in lower case; 0 for any other unit.
+char16_t LowerLetter(char16_t in_unit)
+{
+    const char16_t lower = in_unit >= u'A' && in_unit <= u'Z' ? in_unit - u'A' + u'a' : in_unit;
+    return lower >= u'a' && lower <= u'z' ? lower : 0;
+}
+
+// Where the comment that begins at in_start ends (just after it), or in_start when none begins
+// there. A comment quotes nothing: "--" runs to the end of its line, "/*" to the next "*/"; one
+// never closed runs to the end of the text.
+size_t SkipComment(std::u16string_view in_text, size_t in_start)
+{
+    const std::u16string_view opener = in_text.substr(in_start, 2);
+    const std::u16string_view closer = opener == u"--" ? u"\n" : opener == u"/*" ? u"*/" : u"";
+    if (closer.empty())
+    {
+        return in_start;
+    }
+    const size_t close = in_text.find(closer, in_start + opener.size());
+    return close == std::u16string_view::npos ? in_text.size() : close + closer.size();
+}
+
+// Where the text quoted by the apostrophe or double quote at in_start ends (just after its
+// closing quote; a doubled quote closes and reopens), in_start when no quote is there, npos when
+// it is never closed.
+size_t SkipQuoted(std::u16string_view in_text, size_t in_start)
+{
+    const char16_t quote = in_text[in_start];
+    if (quote != u'\'' && quote != u'"')
+    {
+        return in_start;
+    }
+    const size_t close = in_text.find(quote, in_start + 1);
+    return close == std::u16string_view::npos ? close : close + 1;
+}
+
+std::u16string_view View(const orvik_wstring& in_text)
+{
+    return {in_text.GetBuffer(), static_cast<size_t>(in_text.GetLength())};
+}
+
+// The kind its first word, past white space and comments, makes of the statement.
+StatementKind Classify(std::u16string_view in_text)
+{
+    size_t start = 0;
+    for (size_t next = 0; start < in_text.size(); start = next)
+    {
+        next = IsSpace(in_text[start]) ? start + 1 : SkipComment(in_text, start);
+        if (next == start)
+        {
+            break;
+        }
+    }
+    std::u16string word;
+    for (size_t i = start; i < in_text.size() && LowerLetter(in_text[i]) != 0; ++i)
+    {
+        word.push_back(LowerLetter(in_text[i]));
+    }
+    for (const LeadingWord& leading : LEADING_WORDS)
+    {
+        if (word == leading.word)
+        {
+            return leading.kind;
+        }
+    }
+    return StatementKind::OTHER;
 }
 
 } // namespace
@@ -48,29 +126,25 @@ PeltaDataEngine::~PeltaDataEngine() = default;
 
 uint32_t PeltaDataEngine::CountParameterMarkers(const orvik_wstring& in_text)
 {
-    const char16_t* text = in_text.GetBuffer();
-    const int32_t length = in_text.GetLength();
+    const std::u16string_view text = View(in_text);
     uint32_t count = 0;
-    for (int32_t i = 0; i < length; ++i)
+    for (size_t i = 0; i < text.size();)
     {
-        const char16_t unit = text[i];
-        if (unit == u'"' || unit == u'\'')
+        size_t next = SkipComment(text, i);
+        if (next == i)
         {
-            int32_t close = i + 1;
-            while (close < length && text[close] != unit)
-            {
-                ++close;
-            }
-            if (close == length)
-            {
-                return 0;
-            }
-            i = close;
+            next = SkipQuoted(text, i);
         }
-        else if (unit == u'?')
+        if (next == std::u16string_view::npos)
         {
-            ++count;
+            return 0;
         }
+        if (next == i)
+        {
+            count += text[i] == u'?';
+            ++next;
+        }
+        i = next;
     }
     return count;
 }
@@ -88,7 +162,7 @@ std::unique_ptr<Orvik::DSI::IQueryExecutor> PeltaDataEngine::Prepare(const orvik
     return std::make_unique<PeltaQueryExecutor>(*GetLog(),
                                                 PeltaJsonWriter::EscapeStatementText(text.GetAsUTF8()),
                                                 static_cast<uint16_t>(markers),
-                                                IsSelect(text),
+                                                Classify(View(text)),
                                                 IsDirectExecute(),
                                                 m_settings,
                                                 m_api,

@@ -19,9 +19,10 @@ public:
     PeltaDataEngine(Orvik::DSI::DSIStatement* in_statement, PeltaConnectionSettings& in_settings, PeltaAPI& in_api);
     ~PeltaDataEngine() override;
 
-    /// The statement text trimmed and escaped for the request, its markers counted, and whether
-    /// it is a select (it begins with "select" in any case). Raises "PeltaTooManyParameters"
-    /// for more markers than a statement can have.
+    /// The statement text trimmed and escaped for the request, its markers counted, and its kind
+    /// by its first word in any case ("select", or "create" and "drop" for a definition) past
+    /// white space and comments. Raises "PeltaTooManyParameters" for more markers than a
+    /// statement can have.
     std::unique_ptr<Orvik::DSI::IQueryExecutor> Prepare(const Orvik::Support::orvik_wstring& in_sql) override;
 
     /// The source of catalog function in_tableId: tables, catalogs, schemas, table types,
@@ -33,8 +34,9 @@ public:
                                                                         const Orvik::Support::orvik_wstring& in_quote,
                                                                         bool in_isMetadataId) override;
 
-    /// The "?" outside text quoted with double quotes or apostrophes; 0 when a quote is never
-    /// closed.
+    /// The "?" outside text quoted with double quotes or apostrophes and outside comments ("--"
+    /// to the end of the line, "/*" to "*/" or to the end of the text), which quote nothing; 0
+    /// when a quote is never closed.
     static uint32_t CountParameterMarkers(const Orvik::Support::orvik_wstring& in_text);
 
 private:

@@ -22,7 +22,6 @@
 #include <sqlext.h>
 
 #include <algorithm>
-#include <cctype>
 
 using Orvik::DSI::ParameterStatus;
 using Orvik::Support::ErrorException;
@@ -35,15 +34,6 @@ constexpr char LOG_CLASS[] = "PeltaQueryExecutor";
 constexpr char PLACEHOLDER_REPLY[] = "{\"empty\":null}";
 constexpr char16_t BULK_FAILURE_KEY[] = u"PeltaBulkOperationError";
 constexpr int16_t INPUT_PARAMETER = 1;
-
-bool BeginsWith(const std::string& in_text, const char* in_word)
-{
-    const size_t length = std::char_traits<char>::length(in_word);
-    return in_text.size() >= length
-        && std::equal(in_word, in_word + length, in_text.begin(), [](char in_left, char in_right) {
-               return in_left == std::tolower(static_cast<unsigned char>(in_right));
-           });
-}
 
 void SetAll(Orvik::DSI::ParameterSetStatus& io_status, const std::vector<uint64_t>& in_rows, ParameterStatus in_status)
 {
@@ -64,7 +54,7 @@ struct PeltaQueryExecutor::CollectedSets
 PeltaQueryExecutor::PeltaQueryExecutor(Orvik::DSI::ILogger& in_log,
                                        std::string in_text,
                                        uint16_t in_markers,
-                                       bool in_isSelect,
+                                       StatementKind in_kind,
                                        bool in_isDirectExecute,
                                        PeltaConnectionSettings& in_settings,
                                        PeltaAPI& in_api,
@@ -76,15 +66,15 @@ PeltaQueryExecutor::PeltaQueryExecutor(Orvik::DSI::ILogger& in_log,
       m_text(std::move(in_text)),
       m_settings(in_settings),
       m_statement(in_statement),
-      m_isSelect(in_isSelect),
+      m_kind(in_kind),
       m_isODBC3(in_isODBC3)
 {
     m_log.LogFunctionEntrance(PELTA_NAME, LOG_CLASS, LOG_CLASS);
-    if (m_isSelect && !in_isDirectExecute)
+    if (m_kind == StatementKind::SELECT && !in_isDirectExecute)
     {
         Probe();
     }
-    else if (m_isSelect)
+    else if (m_kind == StatementKind::SELECT)
     {
         AddPlaceholder();
     }
@@ -266,18 +256,18 @@ PeltaQueryExecutor::CollectedSets PeltaQueryExecutor::CollectSets(Orvik::DSI::Pa
 void PeltaQueryExecutor::ExecuteOnce(const std::vector<std::string>& in_values)
 {
     std::string reply;
-    if (!m_isSelect && (BeginsWith(m_text, "create") || BeginsWith(m_text, "drop")))
+    if (m_kind == StatementKind::DEFINITION)
     {
         m_api.ExecuteQuery(reply, m_text, in_values);
         m_results.AddResult(std::make_unique<Orvik::DSI::DSIRowCountResult>(-1));
         return;
     }
     // The reply is read once, by the result set that keeps it. Whatever the text begins with
-    // (a with clause, a comment, values, explain), a reply with columns carries rows; one
+    // (a with clause, a parenthesis, values, explain), a reply with columns carries rows; one
     // without is a select without columns, or another statement's row count.
     m_api.ExecuteQueryUnchecked(reply, m_text, in_values);
     auto result = std::make_unique<PeltaResultSet>(m_log, std::move(reply), m_settings.maxColumnSize, false, m_isODBC3);
-    if (!m_isSelect && !result->HasColumns())
+    if (m_kind != StatementKind::SELECT && !result->HasColumns())
     {
         m_results.AddResult(std::make_unique<Orvik::DSI::DSIRowCountResult>(result->GetRowCount()));
         return;

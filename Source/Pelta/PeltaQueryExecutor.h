@@ -20,6 +20,15 @@ namespace Pelta {
 class PeltaAPI;
 struct PeltaConnectionSettings;
 
+/// What a statement's first word, past white space and comments, makes of it: a select, which
+/// gives rows, a definition ("create" or "drop"), whose row count is -1, or another statement.
+enum class StatementKind
+{
+    SELECT,
+    DEFINITION,
+    OTHER,
+};
+
 /// A statement prepared by the data engine. It describes its result columns before execution
 /// (by a column probe for a prepared select), runs with no, one or several parameter sets
 /// through the statement's client, and keeps the outcome: a PeltaResultSet for a select and for
@@ -28,14 +37,14 @@ class PeltaQueryExecutor : public Orvik::DSI::IQueryExecutor
 {
 public:
     /// in_text is the prepared text as it stands in the request, in_markers its parameter
-    /// markers. A direct execution starts with a placeholder (no columns) for a select and the
-    /// row count -1 otherwise; a prepared non-select with -1; a prepared select sends the column
-    /// probe and keeps its columns, or the placeholder when the probe fails in both forms. The
-    /// log, settings and client are borrowed.
+    /// markers, in_kind what it is. A direct execution starts with a placeholder (no columns)
+    /// for a select and the row count -1 otherwise; a prepared non-select with -1; a prepared
+    /// select sends the column probe and keeps its columns, or the placeholder when the probe
+    /// fails in both forms. The log, settings and client are borrowed.
     PeltaQueryExecutor(Orvik::DSI::ILogger& in_log,
                        std::string in_text,
                        uint16_t in_markers,
-                       bool in_isSelect,
+                       StatementKind in_kind,
                        bool in_isDirectExecute,
                        PeltaConnectionSettings& in_settings,
                        PeltaAPI& in_api,
@@ -90,7 +99,7 @@ private:
     PeltaConnectionSettings& m_settings;
     // Its SQL_ATTR_MAX_ROWS is read when a select runs.
     Orvik::DSI::DSIStatement& m_statement;
-    bool m_isSelect;
+    StatementKind m_kind;
     bool m_isODBC3;
 };
 

@@ -1,20 +1,32 @@
-// The request builder, fed as the driver feeds it. The statement is an application's ANSI text,
-// taken as SQLExecDirect takes it (checked in the application's encoding, UTF-8 or US-ASCII, and
-// decoded into the driver manager's UTF-16); a text argument is SQL_C_CHAR or SQL_C_WCHAR text, or
-// SQL_C_BINARY bytes taken as UTF-8 text, through the converter that bound parameters use. Text
-// that the target's own decoder finds not valid in its encoding is refused with the driver's error
-// at its first bad byte, and nothing is written; valid text arrives in the request byte for byte
-// as UTF-8. Then every argument of every SQL type, each from a buffer of exactly its length, is
-// made into a request body that must be valid JSON of valid UTF-8 holding the statement (trimmed)
-// and every argument's value: integers and bits exactly, reals and doubles to their digits,
-// timestamps as milliseconds since 1970 by a reference calendar; values without a JSON form are
-// refused with the driver's error.
+// The request builder, fed as the driver feeds it. The statement's parameter markers are counted as
+// a reference of the fuzzer's own counts them, outside quotes and comments. The statement is an
+// application's ANSI text, taken as SQLExecDirect takes it (checked in the application's encoding,
+// UTF-8 or US-ASCII, and decoded into the driver manager's UTF-16); a text argument is SQL_C_CHAR
+// or SQL_C_WCHAR text through the converter that bound parameters use, or SQL_C_BINARY bytes bound
+// to a character parameter of some column size and read through the driver's parameter path (the
+// input set, which takes them as the parameter's UTF-8 text and holds them to the column size, and
+// the executor, which writes their JSON value). Text that the target's own decoder finds not valid
+// in its encoding is refused with the driver's error at its first bad byte, and nothing is written;
+// bytes with more characters than their column size before any bad byte are refused with 22001;
+// valid text arrives in the request byte for byte as UTF-8. Then every argument of every SQL type,
+// each from a buffer of exactly its length, is made into a request body that must be valid JSON of
+// valid UTF-8 holding the statement (trimmed) and every argument's value: integers and bits
+// exactly, reals and doubles to their digits, timestamps as milliseconds since 1970 by a reference
+// calendar; values without a JSON form are refused with the driver's error.
 
 #include "FuzzSupport.h"
 
+#include "ODBC/Descriptors/AppDescriptor.h"
+#include "ODBC/Descriptors/ImplParamDescriptor.h"
+#include "ODBC/Diagnostics/DiagManager.h"
 #include "ODBC/Dispatch/CInterface.h"
+#include "ODBC/Parameters/InputParameterSet.h"
+#include "ODBC/Parameters/ParameterList.h"
+#include "ODBC/States/StatementBinder.h"
 #include "Pelta/PeltaAPI.h"
+#include "Pelta/PeltaDataEngine.h"
 #include "Pelta/PeltaJsonWriter.h"
+#include "Pelta/PeltaQueryExecutor.h"
 #include "Support/EncodingConverter.h"
 #include "Support/EncodingConverterFactory.h"
 #include "Support/MalformedTextException.h"
@@ -357,13 +369,117 @@ bool ConvertText(EncodingConverter& io_converter, const std::string& in_bytes, E
     }
 }
 
+/// The parameter markers of a statement by a reference of its own: one state a code unit. "?"
+/// counts outside quotes ('...' and "...") and comments ("--" to a line feed, "/*" to "*/");
+/// a quote never closed makes it 0.
+uint32_t ReferenceMarkers(const std::u16string& in_text)
+{
+    enum
+    {
+        PLAIN,
+        QUOTED,
+        LINE_COMMENT,
+        BLOCK_COMMENT
+    } state = PLAIN;
+    char16_t quote = 0;
+    uint32_t count = 0;
+    for (size_t i = 0; i < in_text.size(); ++i)
+    {
+        const char16_t unit = in_text[i];
+        const char16_t next = i + 1 < in_text.size() ? in_text[i + 1] : 0;
+        if (state == PLAIN && (unit == u'\'' || unit == u'"'))
+        {
+            state = QUOTED;
+            quote = unit;
+        }
+        else if (state == PLAIN && ((unit == u'-' && next == u'-') || (unit == u'/' && next == u'*')))
+        {
+            state = unit == u'-' ? LINE_COMMENT : BLOCK_COMMENT;
+            ++i;
+        }
+        else if (state == PLAIN)
+        {
+            count += unit == u'?';
+        }
+        else if ((state == QUOTED && unit == quote) || (state == LINE_COMMENT && unit == u'\n'))
+        {
+            state = PLAIN;
+        }
+        else if (state == BLOCK_COMMENT && unit == u'*' && next == u'/')
+        {
+            state = PLAIN;
+            ++i;
+        }
+    }
+    return state == QUOTED ? 0 : count;
+}
+
+/// The characters of valid UTF-8: its bytes that begin one.
+uint64_t CountCharacters(const std::string& in_utf8)
+{
+    uint64_t count = 0;
+    for (unsigned char byte : in_utf8)
+    {
+        count += (byte & 0xC0) != 0x80;
+    }
+    return count;
+}
+
+/// Bytes bound as SQLBindParameter binds them, as SQL_C_BINARY to input parameter 1 of character
+/// type in_type and column size in_size, with their length or SQL_NTS, and read as an execution
+/// reads them: the input set's first set, then the executor's JSON value of the parameter. True
+/// with the JSON, false when refused, as it must be exactly when the bytes (up to their NUL for
+/// SQL_NTS) are no UTF-8 text or have more than in_size characters before any bad byte.
+bool SendBoundBytes(const std::string& in_bytes, bool in_terminated, int16_t in_type, SQLULEN in_size, std::string& out_json,
+                    const std::string& in_context)
+{
+    using namespace Orvik::ODBC;
+    const std::string text = in_terminated ? in_bytes.substr(0, in_bytes.find('\0')) : in_bytes;
+    const size_t bad = Fuzz::FindBadUtf8(text);
+    const uint64_t characters = CountCharacters(text.substr(0, bad));
+    const std::unique_ptr<char[]> value = Fuzz::ExactCopy(in_terminated ? in_bytes + std::string(1, '\0') : in_bytes);
+    SQLLEN length = in_terminated ? SQL_NTS : static_cast<SQLLEN>(in_bytes.size());
+    AppDescriptor apd(1, false, nullptr, nullptr, nullptr);
+    ImplParamDescriptor ipd(2, nullptr, nullptr, nullptr);
+    DiagManager diagnostics(nullptr, u"", u"");
+    StatementBinder::BindParameter(apd, ipd, 1, SQL_PARAM_INPUT, SQL_C_BINARY, in_type, in_size, 0, value.get(),
+                                   static_cast<SQLLEN>(in_bytes.size()), &length);
+    const std::unique_ptr<ParameterList> inputs = ParameterList::MakeInputList(ipd, 1);
+    const PushedPositions none;
+    InputParameterSet sets(apd, diagnostics, *inputs, none);
+    try
+    {
+        FUZZ_CHECK(sets.MoveToNext(), in_context + ": no parameter set");
+        std::vector<Orvik::DSI::ParameterSource*> parameters;
+        sets.GetCurrentSet().GetParameters(parameters);
+        FUZZ_CHECK(parameters.size() == 1, in_context + ": " + std::to_string(parameters.size()) + " parameters");
+        out_json = Pelta::PeltaQueryExecutor::ConvertParameter(*parameters.front());
+        FUZZ_CHECK(bad == NOWHERE && characters <= in_size, in_context + ": sent as " + Fuzz::Show(out_json));
+        FUZZ_CHECK(!sets.MoveToNext(), in_context + ": a second set");
+        return true;
+    }
+    catch (const ErrorException& e)
+    {
+        const std::string shown = ShowError(e);
+        const bool isTooLong = shown == "StrRightTruncErr 22001" && characters > in_size;
+        const bool isMalformed = bad != NOWHERE && shown == RefusalOf("MalformedText", "22018", bad, "UTF-8");
+        FUZZ_CHECK(isTooLong || isMalformed, in_context + ": raised " + shown);
+        FUZZ_CHECK(e.GetRowNumber() == 1 && e.GetColumnNumber() == 1,
+                   in_context + ": refused at " + std::to_string(e.GetRowNumber()) + "/" + std::to_string(e.GetColumnNumber()));
+        return false;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // The driver's start-up: its platform converts the driver manager's text, UTF-16.
+    // The driver's start-up: its platform converts the driver manager's text, UTF-16, and the
+    // database's character types, narrow and wide, hold UTF-8.
     Orvik::Platform::InitializePlatform(false);
     orvik_wstring::SetDriverManagerEncoding(ENC_UTF16_LE);
+    orvik_wstring::SetDatabaseCharEncoding(ENC_UTF8);
+    orvik_wstring::SetDatabaseWCharEncoding(ENC_UTF8);
     return 0;
 }
 
@@ -375,12 +491,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* in_data, size_t in_size)
     const bool terminated = data.ConsumeBool();
     const std::string statement = data.ConsumeRandomLengthString(200);
     std::string context = "statement " + Fuzz::Show(statement);
+    // The statement's bytes taken as any code units, paired or not: the marker count reads them all.
+    const std::u16string units = Utf16Units(statement);
+    const uint32_t markers = Pelta::PeltaDataEngine::CountParameterMarkers(orvik_wstring(units));
+    FUZZ_CHECK(markers == ReferenceMarkers(units),
+               "markers of " + Fuzz::Show(units) + ": " + std::to_string(markers) + ", expected " + std::to_string(ReferenceMarkers(units)));
     std::string statementText;
     const bool isTaken = TakeStatement(statement, terminated, ansi, statementText, context);
 
-    // One converter per kind of character parameter, reset for each value, as a statement keeps one
-    // per parameter.
-    std::unique_ptr<EncodingConverter> converters[3];
+    // One converter per kind of character text, reset for each value, as a statement keeps one per
+    // parameter.
+    std::unique_ptr<EncodingConverter> converters[2];
     std::vector<std::string> values;
     std::vector<Expectation> expectations;
     for (int count = data.ConsumeIntegralInRange<int>(0, 6); count > 0; --count)
@@ -395,9 +516,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* in_data, size_t in_size)
             // As SQL_C_CHAR or SQL_C_WCHAR text, or as SQL_C_BINARY bytes, which are the UTF-8 text
             // itself.
             const int kind = data.ConsumeIntegralInRange<int>(0, 2);
-            const EncodingType source = kind == 0 ? ansi : kind == 1 ? ENC_UTF16_LE : ENC_UTF8;
             const char* const cTypes[] = {"SQL_C_CHAR", "SQL_C_WCHAR", "SQL_C_BINARY"};
             argument += std::string(" as ") + cTypes[kind];
+            if (kind == 2)
+            {
+                // Mostly a column size that some values exceed; sometimes any.
+                const SQLULEN size = data.ConsumeBool() ? data.ConsumeIntegralInRange<SQLULEN>(0, 50) : data.ConsumeIntegral<uint32_t>();
+                const bool terminated = data.ConsumeBool();
+                argument += " of size " + std::to_string(size) + (terminated ? " up to its NUL" : "");
+                std::string json;
+                if (!SendBoundBytes(bytes, terminated, type, size, json, context + "\n  " + argument))
+                {
+                    continue;
+                }
+                values.push_back(json);
+                expectations.push_back(TextExpectation(terminated ? bytes.substr(0, bytes.find('\0')) : bytes));
+                context += "\n  " + argument + " as " + json;
+                continue;
+            }
+            const EncodingType source = kind == 0 ? ansi : ENC_UTF16_LE;
             std::unique_ptr<EncodingConverter>& converter = converters[kind];
             if (converter == nullptr)
             {

@@ -108,6 +108,23 @@ void StatementBinder::BindParameter(Statement& io_statement,
                                     SQLLEN in_bufferLength,
                                     SQLLEN* in_lengthOrIndicator)
 {
+    StatementState::ParameterLocks locks(io_statement);
+    BindParameter(io_statement.GetCurrentAPD(), io_statement.GetIPD(), in_parameter, in_inputOutputType, in_valueType,
+                  in_parameterType, in_columnSize, in_decimalDigits, in_value, in_bufferLength, in_lengthOrIndicator);
+}
+
+void StatementBinder::BindParameter(AppDescriptorBase& io_apd,
+                                    ImplParamDescriptor& io_ipd,
+                                    SQLUSMALLINT in_parameter,
+                                    SQLSMALLINT in_inputOutputType,
+                                    SQLSMALLINT in_valueType,
+                                    SQLSMALLINT in_parameterType,
+                                    SQLULEN in_columnSize,
+                                    SQLSMALLINT in_decimalDigits,
+                                    SQLPOINTER in_value,
+                                    SQLLEN in_bufferLength,
+                                    SQLLEN* in_lengthOrIndicator)
+{
     if (!TypeConversionInfo::IsSupportedCType(in_valueType))
     {
         throw Error(DIAG_INVALID_APP_BUFFER_TYPE, u"SqlCTypeNotSupported");
@@ -120,39 +137,36 @@ void StatementBinder::BindParameter(Statement& io_statement,
     {
         throw Error(DIAG_RESTRICTED_DATA_TYPE_ATTRIBUTE, u"DataConvNotSupported");
     }
-    AppDescriptorBase& apd = io_statement.GetCurrentAPD();
-    ImplParamDescriptor& ipd = io_statement.GetIPD();
-    StatementState::ParameterLocks locks(io_statement);
-    const int64_t apdCount = apd.GetHeaderFieldChecked(SQL_DESC_COUNT).m_integer;
-    const int64_t ipdCount = ipd.GetHeaderFieldChecked(SQL_DESC_COUNT).m_integer;
+    const int64_t apdCount = io_apd.GetHeaderFieldChecked(SQL_DESC_COUNT).m_integer;
+    const int64_t ipdCount = io_ipd.GetHeaderFieldChecked(SQL_DESC_COUNT).m_integer;
     const auto parameter = static_cast<int16_t>(in_parameter);
     try
     {
-        apd.SetFieldValue(parameter, SQL_DESC_OCTET_LENGTH_PTR, DescriptorFieldValue::Pointer(in_lengthOrIndicator));
-        apd.SetFieldValue(parameter, SQL_DESC_INDICATOR_PTR, DescriptorFieldValue::Pointer(in_lengthOrIndicator));
-        apd.SetFieldValue(parameter, SQL_DESC_CONCISE_TYPE, DescriptorFieldValue::Integer(in_valueType));
-        apd.SetFieldValue(parameter, SQL_DESC_OCTET_LENGTH, DescriptorFieldValue::Integer(in_bufferLength));
-        ipd.SetFieldValue(parameter, SQL_DESC_CONCISE_TYPE, DescriptorFieldValue::Integer(in_parameterType));
-        ipd.SetFieldValue(parameter, SQL_DESC_PARAMETER_TYPE, DescriptorFieldValue::Integer(in_inputOutputType));
+        io_apd.SetFieldValue(parameter, SQL_DESC_OCTET_LENGTH_PTR, DescriptorFieldValue::Pointer(in_lengthOrIndicator));
+        io_apd.SetFieldValue(parameter, SQL_DESC_INDICATOR_PTR, DescriptorFieldValue::Pointer(in_lengthOrIndicator));
+        io_apd.SetFieldValue(parameter, SQL_DESC_CONCISE_TYPE, DescriptorFieldValue::Integer(in_valueType));
+        io_apd.SetFieldValue(parameter, SQL_DESC_OCTET_LENGTH, DescriptorFieldValue::Integer(in_bufferLength));
+        io_ipd.SetFieldValue(parameter, SQL_DESC_CONCISE_TYPE, DescriptorFieldValue::Integer(in_parameterType));
+        io_ipd.SetFieldValue(parameter, SQL_DESC_PARAMETER_TYPE, DescriptorFieldValue::Integer(in_inputOutputType));
         const SqlTypeUtilities& sqlTypes = SqlTypeUtilities::Current();
         if (sqlTypes.IsCharacterOrBinaryType(in_parameterType))
         {
-            ipd.SetFieldValue(parameter, SQL_DESC_LENGTH, DescriptorFieldValue::Integer(static_cast<int64_t>(in_columnSize)));
+            io_ipd.SetFieldValue(parameter, SQL_DESC_LENGTH, DescriptorFieldValue::Integer(static_cast<int64_t>(in_columnSize)));
         }
         else if (in_parameterType == SQL_NUMERIC || in_parameterType == SQL_DECIMAL)
         {
-            ipd.SetFieldValue(parameter, SQL_DESC_PRECISION,
-                              DescriptorFieldValue::Integer(static_cast<int16_t>(in_columnSize)));
-            ipd.SetFieldValue(parameter, SQL_DESC_SCALE, DescriptorFieldValue::Integer(in_decimalDigits));
+            io_ipd.SetFieldValue(parameter, SQL_DESC_PRECISION,
+                                 DescriptorFieldValue::Integer(static_cast<int16_t>(in_columnSize)));
+            io_ipd.SetFieldValue(parameter, SQL_DESC_SCALE, DescriptorFieldValue::Integer(in_decimalDigits));
         }
         else if (in_parameterType == SQL_FLOAT || in_parameterType == SQL_REAL || in_parameterType == SQL_DOUBLE)
         {
-            ipd.SetFieldValue(parameter, SQL_DESC_PRECISION,
-                              DescriptorFieldValue::Integer(static_cast<int16_t>(in_columnSize)));
+            io_ipd.SetFieldValue(parameter, SQL_DESC_PRECISION,
+                                 DescriptorFieldValue::Integer(static_cast<int16_t>(in_columnSize)));
         }
         else if (HasFractionalSeconds(in_parameterType))
         {
-            ipd.SetFieldValue(parameter, SQL_DESC_PRECISION, DescriptorFieldValue::Integer(in_decimalDigits));
+            io_ipd.SetFieldValue(parameter, SQL_DESC_PRECISION, DescriptorFieldValue::Integer(in_decimalDigits));
         }
         else if (sqlTypes.IsIntegerType(in_parameterType))
         {
@@ -161,19 +175,19 @@ void StatementBinder::BindParameter(Statement& io_statement,
             // byte -128, not refused for want of a sign.
             const bool isUnsigned = in_valueType == SQL_C_UTINYINT || in_valueType == SQL_C_USHORT ||
                                     in_valueType == SQL_C_ULONG || in_valueType == SQL_C_UBIGINT;
-            ipd.SetFieldValue(parameter, SQL_DESC_UNSIGNED, DescriptorFieldValue::Integer(isUnsigned ? SQL_TRUE : SQL_FALSE));
+            io_ipd.SetFieldValue(parameter, SQL_DESC_UNSIGNED, DescriptorFieldValue::Integer(isUnsigned ? SQL_TRUE : SQL_FALSE));
         }
-        apd.SetFieldValue(parameter, SQL_DESC_DATA_PTR, DescriptorFieldValue::Pointer(in_value));
+        io_apd.SetFieldValue(parameter, SQL_DESC_DATA_PTR, DescriptorFieldValue::Pointer(in_value));
     }
     catch (...)
     {
-        if (apd.GetHeaderFieldChecked(SQL_DESC_COUNT).m_integer != apdCount)
+        if (io_apd.GetHeaderFieldChecked(SQL_DESC_COUNT).m_integer != apdCount)
         {
-            apd.DropRecord(parameter);
+            io_apd.DropRecord(parameter);
         }
-        if (ipd.GetHeaderFieldChecked(SQL_DESC_COUNT).m_integer != ipdCount)
+        if (io_ipd.GetHeaderFieldChecked(SQL_DESC_COUNT).m_integer != ipdCount)
         {
-            ipd.DropRecord(parameter);
+            io_ipd.DropRecord(parameter);
         }
         throw;
     }

@@ -7,6 +7,8 @@
 namespace Orvik {
 namespace ODBC {
 
+class AppDescriptorBase;
+class ImplParamDescriptor;
 class Statement;
 
 /// SQLBindCol and SQLBindParameter: what an application binds becomes records of the
@@ -28,10 +30,24 @@ public:
                            SQLLEN in_bufferLength,
                            SQLLEN* in_lengthOrIndicator);
 
-    /// Binds parameter in_parameter: its buffer on the APD, its SQL description on the IPD.
-    /// Throws "SqlCTypeNotSupported" (HY003), "SqlTypeNotSupported" (HY004) and
-    /// "DataConvNotSupported" (07006).
+    /// Binds parameter in_parameter: its buffer on the statement's current APD, its SQL
+    /// description on its IPD, under their locks. Throws as the descriptors' form does.
     static void BindParameter(Statement& io_statement,
+                              SQLUSMALLINT in_parameter,
+                              SQLSMALLINT in_inputOutputType,
+                              SQLSMALLINT in_valueType,
+                              SQLSMALLINT in_parameterType,
+                              SQLULEN in_columnSize,
+                              SQLSMALLINT in_decimalDigits,
+                              SQLPOINTER in_value,
+                              SQLLEN in_bufferLength,
+                              SQLLEN* in_lengthOrIndicator);
+
+    /// Binds parameter in_parameter on io_apd and io_ipd, whose locks the caller holds. Throws
+    /// "SqlCTypeNotSupported" (HY003), "SqlTypeNotSupported" (HY004) and "DataConvNotSupported"
+    /// (07006).
+    static void BindParameter(AppDescriptorBase& io_apd,
+                              ImplParamDescriptor& io_ipd,
                               SQLUSMALLINT in_parameter,
                               SQLSMALLINT in_inputOutputType,
                               SQLSMALLINT in_valueType,

@@ -1,10 +1,10 @@
 // Parameters through the Driver Manager: a prepared SELECT with a bound value through both entry
-// points, an INSERT of an array as one bulk request, every C type as the JSON value the server
-// receives, bytes bound to text parameters as their text, held to the declared size in characters
-// as text is, text that is not valid in its encoding refused before anything is sent, through the
-// ANSI and the wide entry points, data at execution, which the back end refuses without leaving
-// the Driver Manager and the driver out of step, and misused calls that the Driver Manager lets
-// through.
+// points, markers and quotes in comments, which count for nothing, an INSERT of an array as one
+// bulk request, every C type as the JSON value the server receives, bytes bound to text parameters
+// as their text, held to the declared size in characters as text is, text that is not valid in its
+// encoding refused before anything is sent, through the ANSI and the wide entry points, data at
+// execution, which the back end refuses without leaving the Driver Manager and the driver out of
+// step, and misused calls that the Driver Manager lets through.
 
 #include "Integration/EndToEnd/EndToEndEnvironment.h"
 #include "Integration/Support/OdbcConnection.h"
@@ -95,6 +95,35 @@ TEST_F(ParameterEndToEndTest, APreparedSelectTakesItsValueThroughBothEntryPoints
     m_statement.Check(SQLExecute(statement), "SQLExecute");
     EXPECT_EQ(m_statement.FetchAllAsText(), (std::vector<TextRow>{{"1", "5.25"}}));
     EXPECT_NE(std::string::npos, LastBody().find("\"args\":[\"south\"]")) << LastBody();
+}
+
+TEST_F(ParameterEndToEndTest, CommentsHoldNoMarkerAndNoQuoteAndTheProbeRunsNothingBeforeTheExecution)
+{
+    EXPECT_EQ(m_statement.Query("select 1 as x -- why?"), (std::vector<TextRow>{{"1"}}));
+    EXPECT_EQ(m_statement.Query("select 1 as x /* what? */"), (std::vector<TextRow>{{"1"}}));
+
+    const SQLHSTMT statement = m_statement.Handle();
+    m_statement.Check(SQLPrepare(statement, Text("select ? as p -- it's"), SQL_NTS), "SQLPrepare");
+    // Described by the probe's first form alone, its limit on a line of its own: the statement
+    // itself never ran.
+    EXPECT_EQ(LastBody(), R"j({"stmt":"select * from (select ? as p -- it's\n) limit 0", "args":[null]})j");
+    SQLSMALLINT count = 0;
+    m_statement.Check(SQLNumParams(statement, &count), "SQLNumParams");
+    EXPECT_EQ(1, count);
+    m_statement.Check(SQLNumResultCols(statement, &count), "SQLNumResultCols");
+    EXPECT_EQ(1, count);
+    SQLCHAR name[8] = {};
+    m_statement.Check(SQLDescribeCol(statement, 1, name, sizeof(name), nullptr, nullptr, nullptr, nullptr, nullptr),
+                      "SQLDescribeCol");
+    EXPECT_STREQ("p", reinterpret_cast<char*>(name));
+
+    char value[8] = "kept";
+    SQLLEN length = SQL_NTS;
+    m_statement.Check(SQLBindParameter(statement, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 7, 0, value, sizeof(value), &length),
+                      "SQLBindParameter");
+    m_statement.Check(SQLExecute(statement), "SQLExecute");
+    EXPECT_EQ(m_statement.FetchAllAsText(), (std::vector<TextRow>{{"kept"}}));
+    EXPECT_EQ(LastBody(), R"j({"stmt":"select ? as p -- it's", "args":["kept"]})j");
 }
 
 TEST_F(ParameterEndToEndTest, AnArrayIsInsertedByOneBulkRequest)

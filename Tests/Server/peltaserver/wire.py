@@ -117,9 +117,10 @@ def parse_statement_body(raw):
 
 
 # The column-description forms the driver sends for a prepared select: first the subquery
-# form, and when that fails the statement with " limit 0" appended.
+# form, and when that fails the statement with "limit 0" appended. The driver puts a line feed
+# before its suffix, so that a line comment at the statement's end does not swallow it.
 _SUBQUERY_PROBE = re.compile(r"^select \* from \((.*)\) limit 0$", re.DOTALL)
-_FALLBACK_PROBE = re.compile(r"^(.*) limit 0$", re.DOTALL)
+_FALLBACK_PROBE = re.compile(r"^(.*\s)limit 0$", re.DOTALL)
 
 
 def probe_form(stmt):

@@ -173,18 +173,23 @@ class StatementFaults(ServerTestCase):
 
     def test_rejecting_one_probe_form_or_both(self):
         self.ok("create table t (a integer)")
-        subquery, fallback = "select * from (select a from t) limit 0", "select a from t limit 0"
-        cases = [("subquery", {subquery}), ("fallback", {fallback}), ("both", {subquery, fallback})]
-        for form, refused in cases:
-            with self.subTest(probe=form):
-                self.server.control("POST", "/faults/clear", {})
-                self.server.fault(probe=form, times=-1, error={"code": 4000, "message": "no"})
-                for stmt in (subquery, fallback):
-                    if stmt in refused:
-                        self.fails(stmt, 4000)
-                    else:
-                        self.assertEqual([9], self.ok(stmt)["col_types"])
-                self.assertEqual(0, self.ok("select a from t")["rowcount"])
+        self.ok("insert into t values (1)")
+        # Each with its suffix on the statement's line, and on a line of its own after a comment.
+        for inner, end in (("select a from t", " "), ("select a from t -- note", "\n")):
+            subquery = "select * from (%s%s) limit 0" % (inner, end)
+            fallback = "%s%slimit 0" % (inner, end)
+            cases = [("subquery", {subquery}), ("fallback", {fallback}), ("both", {subquery, fallback})]
+            for form, refused in cases:
+                with self.subTest(inner=inner, probe=form):
+                    self.server.control("POST", "/faults/clear", {})
+                    self.server.fault(probe=form, times=-1, error={"code": 4000, "message": "no"})
+                    for stmt in (subquery, fallback):
+                        if stmt in refused:
+                            self.fails(stmt, 4000)
+                        else:
+                            reply = self.ok(stmt)
+                            self.assertEqual(([9], []), (reply["col_types"], reply["rows"]))
+                    self.assertEqual(1, self.ok("select a from t")["rowcount"])
 
     def test_close_before_or_after_running_the_statement(self):
         self.ok("create table t (a integer)")

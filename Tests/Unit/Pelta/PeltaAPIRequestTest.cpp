@@ -174,10 +174,10 @@ TEST_F(PeltaAPIRequestTest, TheColumnProbeFallsBackToTheLimitFormOnTheSameServer
         seen.push_back(request.kind + " " + request.body);
     }
     EXPECT_EQ((std::vector<std::string> {
-                  R"j(probe-subquery {"stmt":"select * from (select ? as x) limit 0", "args":[null]})j",
-                  R"j(probe-subquery {"stmt":"select * from (select ? as x) limit 0", "args":[null]})j",
-                  R"j(probe-fallback {"stmt":"select ? as x limit 0", "args":[null]})j",
-                  R"j(probe-subquery {"stmt":"select * from (select 2 as y) limit 0"})j",
+                  R"j(probe-subquery {"stmt":"select * from (select ? as x\n) limit 0", "args":[null]})j",
+                  R"j(probe-subquery {"stmt":"select * from (select ? as x\n) limit 0", "args":[null]})j",
+                  R"j(probe-fallback {"stmt":"select ? as x\nlimit 0", "args":[null]})j",
+                  R"j(probe-subquery {"stmt":"select * from (select 2 as y\n) limit 0"})j",
               }),
               seen);
     EXPECT_EQ(1u, m_log.Matching("ERROR PeltaAPI::ExecuteMetadataQuery").size())

@@ -60,7 +60,7 @@ TEST_F(PeltaCatalogTest, TheQueriesReachTheServerAsWrittenWithTheProbeForTheQuer
     const std::string columns = "select * from information_schema.columns";
     const std::string keys = "select schema_name, table_name, constraint_name from information_schema.table_constraints ";
     const auto probed = [](const std::string& in_query) {
-        return std::vector<std::string>{"probe-subquery select * from (" + in_query + ") limit 0", "statement " + in_query};
+        return std::vector<std::string>{"probe-subquery select * from (" + in_query + "\n) limit 0", "statement " + in_query};
     };
     const struct
     {

@@ -55,7 +55,7 @@ protected:
     }
 };
 
-TEST(PeltaDataEngine, MarkersOutsideQuotesAreCountedAndAnUnclosedQuoteCountsNone)
+TEST(PeltaDataEngine, MarkersOutsideQuotesAndCommentsAreCountedAndAnUnclosedQuoteCountsNone)
 {
     const struct
     {
@@ -71,7 +71,25 @@ TEST(PeltaDataEngine, MarkersOutsideQuotesAreCountedAndAnUnclosedQuoteCountsNone
         {u"select ? , ? , 'unclosed ?", 0},
         {u"select \"a'b\" , ?", 1},
         {u"select 'a\\' , ?", 1},
-        {u"select 1 -- ?", 1},
+        // A comment holds neither markers nor quotes: "--" to the end of its line, "/*" to "*/".
+        {u"select 1 as x -- why?", 0},
+        {u"select 1 as x /* what? */", 0},
+        {u"/* ? */ select ? as p", 1},
+        {u"-- don't\nselect ? as p", 1},
+        {u"select ? as p -- it's", 1},
+        {u"select ? -- ?\n, ?", 2},
+        {u"select ? /* a\n? */ , ?", 2},
+        {u"select ? /*/ ? */ , ?", 2},
+        {u"select ? /* \"?\" -- ?\n*/ , ?", 2},
+        {u"select ?-? , ?/? , ?*?", 6},
+        {u"select 'it''s' -- ?\n, ?", 1},
+        // Comment openers inside quotes open nothing.
+        {u"select '--?' , \"/*?\" , ?", 1},
+        // A comment never closed runs to the end of the text; a quote never closed still counts none.
+        {u"select ? /* unclosed ?", 1},
+        {u"select ? -", 1},
+        {u"select ? /", 1},
+        {u"select ? /* x */ 'unclosed", 0},
         {u"", 0},
     };
     for (const auto& c : cases)
@@ -103,6 +121,8 @@ TEST_F(PeltaQueryExecutorTest, DirectTextsAreSentOnceAsTheyStandAndEveryReplyWit
         {u"/* all */ delete from t where a > 5", R"j({"stmt":"\/* all *\/ delete from t where a > 5"})j", "count 0"},
         {u"CREATE TABLE u (c long)", R"j({"stmt":"CREATE TABLE u (c long)"})j", "count -1"},
         {u"drop table u", R"j({"stmt":"drop table u"})j", "count -1"},
+        {u"-- again\n/* it's */ create table u (c long)", R"j({"stmt":"-- again\n\/* it's *\/ create table u (c long)"})j", "count -1"},
+        {u"/**/drop table u", R"j({"stmt":"\/**\/drop table u"})j", "count -1"},
     };
     for (const auto& c : cases)
     {
@@ -173,7 +193,7 @@ TEST_F(PeltaQueryExecutorTest, APreparedSelectIsDescribedByTheProbeBeforeItRuns)
     EXPECT_EQ(std::vector<std::string>{"1|x"}, ReadRows(Result(*executor)));
     EXPECT_EQ("1:0", sets.Statuses());
     EXPECT_EQ((std::vector<std::string>{
-                  R"j(probe-subquery {"stmt":"select * from (select a, b from t where a = ?) limit 0", "args":[null]})j",
+                  R"j(probe-subquery {"stmt":"select * from (select a, b from t where a = ?\n) limit 0", "args":[null]})j",
                   R"j(statement {"stmt":"select a, b from t where a = ?", "args":[1]})j"}),
               Requests());
 }
@@ -182,14 +202,47 @@ TEST_F(PeltaQueryExecutorTest, TheProbeFallsBackToItsSecondFormAndThenToNoColumn
 {
     AddFault(Server(), R"j({"probe":"subquery","error":{"code":4000}})j");
     EXPECT_EQ((std::vector<std::string>{"a:4"}), DescribeColumns(Result(*Engine()->Prepare(u"select a from t"))));
-    EXPECT_EQ((std::vector<std::string>{R"j(probe-subquery {"stmt":"select * from (select a from t) limit 0"})j",
-                                        R"j(probe-fallback {"stmt":"select a from t limit 0"})j"}),
+    EXPECT_EQ((std::vector<std::string>{R"j(probe-subquery {"stmt":"select * from (select a from t\n) limit 0"})j",
+                                        R"j(probe-fallback {"stmt":"select a from t\nlimit 0"})j"}),
               Requests());
 
     AddFault(Server(), R"j({"probe":"both","times":2,"error":{"code":4000}})j");
     std::unique_ptr<Orvik::DSI::IQueryExecutor> executor = Engine()->Prepare(u"select a from t");
     EXPECT_TRUE(DescribeColumns(Result(*executor)).empty());
     EXPECT_FALSE(Result(*executor).Move(Orvik::DSI::DSI_DIR_NEXT, 0));
+}
+
+TEST_F(PeltaQueryExecutorTest, TheProbesLimitStandsOnALineOfItsOwnSoThatNeitherFormRunsAStatementThatEndsInAComment)
+{
+    ServerSql("insert into t values (1, 'x'), (2, 'y')");
+    const char* const subquery = R"j(probe-subquery {"stmt":"select * from (select a from t -- note\n) limit 0"})j";
+    const struct
+    {
+        const char16_t* sql;
+        const char* fault;
+        std::vector<std::string> requests;
+    } cases[] = {
+        {u"select a from t -- note", "", {subquery}},
+        {u"select a from t -- note",
+         R"j({"probe":"subquery","error":{"code":4000}})j",
+         {subquery, R"j(probe-fallback {"stmt":"select a from t -- note\nlimit 0"})j"}},
+        // Comments before the select: it is still a select, and described.
+        {u"/* it's */ -- why?\nselect a from t where a = ?",
+         "",
+         {R"j(probe-subquery {"stmt":"select * from (\/* it's *\/ -- why?\nselect a from t where a = ?\n) limit 0", "args":[null]})j"}},
+    };
+    for (const auto& c : cases)
+    {
+        ClearRequestLog();
+        if (*c.fault != '\0')
+        {
+            AddFault(Server(), c.fault);
+        }
+        std::unique_ptr<Orvik::DSI::IQueryExecutor> executor = Engine()->Prepare(c.sql);
+        EXPECT_EQ(std::vector<std::string>{"a:4"}, DescribeColumns(Result(*executor))) << c.requests.back();
+        EXPECT_TRUE(ReadRows(Result(*executor)).empty()) << c.requests.back();
+        EXPECT_EQ(c.requests, Requests());
+    }
 }
 
 TEST_F(PeltaQueryExecutorTest, SeveralSetsGoInOneBulkRequestAndEachSetGetsItsOwnStatus)
