@@ -45,7 +45,7 @@ public:
     };
 
     /// Finds the handle and counts the call on it in one step (SQL_INVALID_HANDLE when there is
-    /// none, or when its free has begun) and, holding its dispatch lock (which a statement without
+    /// none, or once its free went ahead) and, holding its dispatch lock (which a statement without
     /// asynchronous execution goes without):
     /// reports a pending task that is still running (SQL_STILL_EXECUTING, nothing else looked at
     /// or changed) or collects a finished one (its result; the task is then deleted and the

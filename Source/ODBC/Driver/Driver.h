@@ -92,7 +92,8 @@ public:
 
     // Counted lookups: the object registered under the value with one call counted on it, which
     // keeps the object from being freed until the entry goes; empty when there is none or its
-    // free has begun. Every call that comes in by a handle value finds its object so.
+    // free went ahead; while a free decides, they wait. Every call that comes in by a handle
+    // value finds its object so.
     HandleEntry EnterEnvironment(HandleValue in_handle);
     HandleEntry EnterConnection(HandleValue in_handle);
     HandleEntry EnterStatement(HandleValue in_handle);

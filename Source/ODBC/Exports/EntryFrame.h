@@ -13,7 +13,7 @@ namespace ODBC {
 
 /// The frame of an exported function that is not dispatched: it finds the object behind the
 /// handle and counts the call on it in one step (SQL_INVALID_HANDLE, nothing posted, when there
-/// is none or its free has begun), runs the body on the caller's thread and returns its result;
+/// is none or its free went ahead), runs the body on the caller's thread and returns its result;
 /// the count lasts until the failure is posted. The handle methods post their own failures; what
 /// still escapes becomes the handle's one record and SQL_ERROR, so that nothing thrown leaves
 /// the library. The function name goes to the lookup's and the poster's log lines.

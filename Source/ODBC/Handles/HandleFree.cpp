@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
 
 namespace Orvik {
 namespace ODBC {
@@ -286,22 +285,27 @@ bool HandleFree::HasStatementInCall(Connection& io_connection)
 
 bool HandleFree::TakeEnvironments(Driver& io_driver, std::vector<std::unique_ptr<Environment>>& out_environments)
 {
-    // Every list of every handle, locked outermost first as the frees lock them.
-    std::deque<CriticalSectionLock> locks;
-    locks.emplace_back(io_driver.m_lock);
+    CriticalSectionLock environments(io_driver.m_lock);
     HandleClosing closing;
     for (const std::unique_ptr<Environment>& environment : io_driver.m_environmentList)
     {
-        locks.emplace_back(environment->m_lock);
+        // A handle's lists change only in calls on it: once its slot is closed, each list is
+        // read under its lock and left, so that no more than a few locks are held at once.
         if (!closing.Close(environment->GetSlot()))
         {
             return false;
         }
+        CriticalSectionLock connections(environment->m_lock);
         for (const std::unique_ptr<Connection>& connection : environment->m_connections)
         {
-            locks.emplace_back(connection->m_statementListLock);
-            locks.emplace_back(connection->m_descriptorListLock);
-            if (!HandleFreeLists::CloseConnection(closing, *connection))
+            if (!closing.Close(connection->GetSlot()))
+            {
+                return false;
+            }
+            CriticalSectionLock statements(connection->m_statementListLock);
+            CriticalSectionLock descriptors(connection->m_descriptorListLock);
+            if (!HandleFreeLists::CloseStatements(closing, *connection)
+                || !HandleFreeLists::CloseDescriptors(closing, *connection))
             {
                 return false;
             }
