@@ -619,18 +619,6 @@ bool Connection::HasStatements()
     return !m_statements.empty();
 }
 
-void Connection::CloseAllCursors()
-{
-    CriticalSectionLock lock(m_statementListLock);
-    for (const std::unique_ptr<Statement>& statement : m_statements)
-    {
-        if (statement->HasOpenCursor())
-        {
-            statement->SQLCloseCursor();
-        }
-    }
-}
-
 void Connection::SetCursorNameForStatement(const orvik_wstring& in_name, Statement& io_statement)
 {
     LogEntrance(LOG_CLASS, "SetCursorNameForStatement");

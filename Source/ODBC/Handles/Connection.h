@@ -130,8 +130,6 @@ public:
     void DeleteAllStatements();
     bool HasStatements();
 
-    /// SQLCloseCursor on every statement with an open cursor.
-    void CloseAllCursors();
 
     /// Names io_statement in_name. Throws "CursorNameTooLong" (34000) beyond SQL_MAX_CURSOR_NAME_LEN
     /// and "DuplicateCursorName" (3C000) for another statement's name.

@@ -5,6 +5,7 @@
 #include "ODBC/Diagnostics/FailurePoster.h"
 #include "ODBC/Driver/Driver.h"
 #include "ODBC/Handles/Connection.h"
+#include "ODBC/Handles/ConnectionStateTracker.h"
 #include "ODBC/Handles/Environment.h"
 #include "ODBC/Handles/HandleClosing.h"
 #include "ODBC/Handles/Statement.h"
@@ -259,20 +260,37 @@ HandleFree::Outcome HandleFree::FreeEnvironment(Driver& io_driver, HandleValue i
 
 bool HandleFree::FreeStatementsOf(Connection& io_connection, bool in_closesCursors)
 {
-    CriticalSectionLock statements(io_connection.m_statementListLock);
+    std::vector<std::unique_ptr<Statement>> freed;
     {
+        CriticalSectionLock statements(io_connection.m_statementListLock);
         HandleClosing closing;
         if (!HandleFreeLists::CloseStatements(closing, io_connection))
         {
             return false;
         }
         closing.KillAll();
+        freed.swap(io_connection.m_statements);
     }
-    if (in_closesCursors)
+    // Off the list, so that the cursors close and the counts change under no lock of the list's:
+    // the connection's counts are taken after the list elsewhere.
+    uint64_t openCursors = 0;
+    for (const std::unique_ptr<Statement>& statement : freed)
     {
-        io_connection.CloseAllCursors();
+        if (in_closesCursors && statement->HasOpenCursor())
+        {
+            statement->SQLCloseCursor();
+        }
+        openCursors += statement->HasOpenCursor() ? 1 : 0;
     }
-    io_connection.DeleteAllStatements();
+    io_connection.m_tracker->RemoveOpenCursors(openCursors);
+    io_connection.m_tracker->RemoveStatements(freed.size());
+    Driver& driver = io_connection.GetEnvironment().GetDriver();
+    for (std::unique_ptr<Statement>& statement : freed)
+    {
+        const HandleValue handle = statement->GetHandle();
+        statement.reset();
+        driver.UnregisterStatement(handle);
+    }
     return true;
 }
 
