@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 using Pelta::Test::EndToEndEnvironment;
 using Pelta::Test::OdbcConnection;
@@ -173,6 +174,18 @@ bool MaxRowsLimitRows(OdbcConnection& io_connection, const std::function<SQLRETU
     return rows == 1;
 }
 
+bool MaxRowsOfASelect(OdbcConnection& io_connection)
+{
+    return MaxRowsLimitRows(io_connection, [](SQLHSTMT s) { return SQLExecDirect(s, Text(ORDERS), SQL_NTS); });
+}
+
+bool MaxRowsOfACatalogFunction(OdbcConnection& io_connection)
+{
+    return MaxRowsLimitRows(io_connection, [](SQLHSTMT s) {
+        return SQLTables(s, nullptr, 0, nullptr, 0, Text("sample%"), SQL_NTS, nullptr, 0);
+    });
+}
+
 bool CursorRowCountIsExact(OdbcConnection& io_connection)
 {
     OdbcStatement statement = SelectOrders(io_connection);
@@ -182,11 +195,11 @@ bool CursorRowCountIsExact(OdbcConnection& io_connection)
         && count == 3;
 }
 
-/// Reads the text column with SQLGetData after in_prepare (given the statement) and the fetch;
-/// in_columns are read in their order, each whole.
+/// Reads in_columns with SQLGetData, in their order and each whole, after in_prepare (given the
+/// statement) and the fetch of the first row.
 bool GetDataWorks(OdbcConnection& io_connection,
                   const std::function<bool(SQLHSTMT)>& in_prepare,
-                  std::initializer_list<SQLUSMALLINT> in_columns)
+                  const std::vector<SQLUSMALLINT>& in_columns)
 {
     OdbcStatement statement = io_connection.NewStatement();
     if (!in_prepare(statement.Handle()) || !SQL_SUCCEEDED(ExecDirect(statement, ORDERS))
@@ -214,6 +227,11 @@ SQLLEN g_boundLength[2];
 bool BindNumber(SQLHSTMT in_statement)
 {
     return SQL_SUCCEEDED(SQLBindCol(in_statement, 2, SQL_C_SLONG, g_boundNumber, 0, g_boundLength));
+}
+
+bool BindText(SQLHSTMT in_statement)
+{
+    return SQL_SUCCEEDED(SQLBindCol(in_statement, 1, SQL_C_CHAR, g_boundText, sizeof g_boundText[0], g_boundLength));
 }
 
 bool GetDataInABlockWorks(OdbcConnection& io_connection)
@@ -245,13 +263,54 @@ bool BatchOfSelectsWorks(OdbcConnection& io_connection)
         && SQL_SUCCEEDED(SQLMoreResults(statement.Handle()));
 }
 
-bool IsolationLevelHolds(OdbcConnection& io_connection, SQLULEN in_level)
+bool ReadUncommittedHolds(OdbcConnection& io_connection)
 {
-    SQLUINTEGER level = ~static_cast<SQLUINTEGER>(in_level);
+    SQLUINTEGER level = 0;
     return SQL_SUCCEEDED(SQLSetConnectAttr(io_connection.Handle(), SQL_ATTR_TXN_ISOLATION,
-                                           reinterpret_cast<SQLPOINTER>(in_level), 0))
+                                           reinterpret_cast<SQLPOINTER>(SQL_TXN_READ_UNCOMMITTED), 0))
         && SQL_SUCCEEDED(SQLGetConnectAttr(io_connection.Handle(), SQL_ATTR_TXN_ISOLATION, &level, 0, nullptr))
-        && level == in_level;
+        && level == SQL_TXN_READ_UNCOMMITTED;
+}
+
+/// The probes of the table, one a kind.
+Probe FetchScroll(SQLSMALLINT in_orientation, SQLLEN in_offset)
+{
+    return [=](OdbcConnection& c) { return FetchScrollWorks(c, in_orientation, in_offset); };
+}
+
+Probe ExtendedFetch(SQLUSMALLINT in_orientation)
+{
+    return [=](OdbcConnection& c) { return ExtendedFetchWorks(c, in_orientation); };
+}
+
+Probe CursorType(SQLULEN in_type)
+{
+    return [=](OdbcConnection& c) { return StatementAttributeHolds(c, SQL_ATTR_CURSOR_TYPE, in_type); };
+}
+
+Probe Concurrency(SQLULEN in_concurrency)
+{
+    return [=](OdbcConnection& c) { return StatementAttributeHolds(c, SQL_ATTR_CONCURRENCY, in_concurrency); };
+}
+
+Probe SetPos(SQLUSMALLINT in_operation)
+{
+    return [=](OdbcConnection& c) { return SetPosWorks(c, in_operation); };
+}
+
+Probe PositionedChange(std::string in_change)
+{
+    return [=](OdbcConnection& c) { return PositionedChangeWorks(c, in_change); };
+}
+
+Probe MaxRowsChange(std::string in_change)
+{
+    return [=](OdbcConnection& c) { return MaxRowsLimitChange(c, in_change); };
+}
+
+Probe GetData(std::function<bool(SQLHSTMT)> in_prepare, std::vector<SQLUSMALLINT> in_columns)
+{
+    return [=](OdbcConnection& c) { return GetDataWorks(c, in_prepare, in_columns); };
 }
 
 struct CapabilityBit
@@ -265,110 +324,66 @@ struct CapabilityBit
 #define INFO_BIT(infoType, bit) infoType, bit, #infoType " " #bit
 
 const CapabilityBit CAPABILITY_BITS[] = {
-    {INFO_BIT(SQL_GETDATA_EXTENSIONS, SQL_GD_ANY_COLUMN),
-     [](OdbcConnection& c) { return GetDataWorks(c, BindNumber, {1}); }},
-    {INFO_BIT(SQL_GETDATA_EXTENSIONS, SQL_GD_ANY_ORDER),
-     [](OdbcConnection& c) { return GetDataWorks(c, [](SQLHSTMT) { return true; }, {2, 1}); }},
+    {INFO_BIT(SQL_GETDATA_EXTENSIONS, SQL_GD_ANY_COLUMN), GetData(BindNumber, {1})},
+    {INFO_BIT(SQL_GETDATA_EXTENSIONS, SQL_GD_ANY_ORDER), GetData([](SQLHSTMT) { return true; }, {2, 1})},
     {INFO_BIT(SQL_GETDATA_EXTENSIONS, SQL_GD_BLOCK), GetDataInABlockWorks},
-    {INFO_BIT(SQL_GETDATA_EXTENSIONS, SQL_GD_BOUND),
-     [](OdbcConnection& c) {
-         return GetDataWorks(
-             c, [](SQLHSTMT s) { return SQL_SUCCEEDED(SQLBindCol(s, 1, SQL_C_CHAR, g_boundText, 32, g_boundLength)); },
-             {1});
-     }},
+    {INFO_BIT(SQL_GETDATA_EXTENSIONS, SQL_GD_BOUND), GetData(BindText, {1})},
     {INFO_BIT(SQL_GETDATA_EXTENSIONS, SQL_GD_OUTPUT_PARAMS), OutputParameterWorks},
 
-    {INFO_BIT(SQL_SCROLL_OPTIONS, SQL_SO_FORWARD_ONLY),
-     [](OdbcConnection& c) { return StatementAttributeHolds(c, SQL_ATTR_CURSOR_TYPE, SQL_CURSOR_FORWARD_ONLY); }},
-    {INFO_BIT(SQL_SCROLL_OPTIONS, SQL_SO_STATIC),
-     [](OdbcConnection& c) { return StatementAttributeHolds(c, SQL_ATTR_CURSOR_TYPE, SQL_CURSOR_STATIC); }},
-    {INFO_BIT(SQL_SCROLL_OPTIONS, SQL_SO_KEYSET_DRIVEN),
-     [](OdbcConnection& c) { return StatementAttributeHolds(c, SQL_ATTR_CURSOR_TYPE, SQL_CURSOR_KEYSET_DRIVEN); }},
-    {INFO_BIT(SQL_SCROLL_OPTIONS, SQL_SO_DYNAMIC),
-     [](OdbcConnection& c) { return StatementAttributeHolds(c, SQL_ATTR_CURSOR_TYPE, SQL_CURSOR_DYNAMIC); }},
+    {INFO_BIT(SQL_SCROLL_OPTIONS, SQL_SO_FORWARD_ONLY), CursorType(SQL_CURSOR_FORWARD_ONLY)},
+    {INFO_BIT(SQL_SCROLL_OPTIONS, SQL_SO_STATIC), CursorType(SQL_CURSOR_STATIC)},
+    {INFO_BIT(SQL_SCROLL_OPTIONS, SQL_SO_KEYSET_DRIVEN), CursorType(SQL_CURSOR_KEYSET_DRIVEN)},
+    {INFO_BIT(SQL_SCROLL_OPTIONS, SQL_SO_DYNAMIC), CursorType(SQL_CURSOR_DYNAMIC)},
     // A cursor type that cannot be had has no attributes at all.
-    {INFO_BIT(SQL_STATIC_CURSOR_ATTRIBUTES1, SQL_CA1_NEXT),
-     [](OdbcConnection& c) { return StatementAttributeHolds(c, SQL_ATTR_CURSOR_TYPE, SQL_CURSOR_STATIC); }},
-    {INFO_BIT(SQL_STATIC_CURSOR_ATTRIBUTES2, SQL_CA2_READ_ONLY_CONCURRENCY),
-     [](OdbcConnection& c) { return StatementAttributeHolds(c, SQL_ATTR_CURSOR_TYPE, SQL_CURSOR_STATIC); }},
-    {INFO_BIT(SQL_KEYSET_CURSOR_ATTRIBUTES1, SQL_CA1_NEXT),
-     [](OdbcConnection& c) { return StatementAttributeHolds(c, SQL_ATTR_CURSOR_TYPE, SQL_CURSOR_KEYSET_DRIVEN); }},
-    {INFO_BIT(SQL_KEYSET_CURSOR_ATTRIBUTES2, SQL_CA2_READ_ONLY_CONCURRENCY),
-     [](OdbcConnection& c) { return StatementAttributeHolds(c, SQL_ATTR_CURSOR_TYPE, SQL_CURSOR_KEYSET_DRIVEN); }},
-    {INFO_BIT(SQL_DYNAMIC_CURSOR_ATTRIBUTES1, SQL_CA1_NEXT),
-     [](OdbcConnection& c) { return StatementAttributeHolds(c, SQL_ATTR_CURSOR_TYPE, SQL_CURSOR_DYNAMIC); }},
-    {INFO_BIT(SQL_DYNAMIC_CURSOR_ATTRIBUTES2, SQL_CA2_READ_ONLY_CONCURRENCY),
-     [](OdbcConnection& c) { return StatementAttributeHolds(c, SQL_ATTR_CURSOR_TYPE, SQL_CURSOR_DYNAMIC); }},
+    {INFO_BIT(SQL_STATIC_CURSOR_ATTRIBUTES1, SQL_CA1_NEXT), CursorType(SQL_CURSOR_STATIC)},
+    {INFO_BIT(SQL_STATIC_CURSOR_ATTRIBUTES2, SQL_CA2_READ_ONLY_CONCURRENCY), CursorType(SQL_CURSOR_STATIC)},
+    {INFO_BIT(SQL_KEYSET_CURSOR_ATTRIBUTES1, SQL_CA1_NEXT), CursorType(SQL_CURSOR_KEYSET_DRIVEN)},
+    {INFO_BIT(SQL_KEYSET_CURSOR_ATTRIBUTES2, SQL_CA2_READ_ONLY_CONCURRENCY), CursorType(SQL_CURSOR_KEYSET_DRIVEN)},
+    {INFO_BIT(SQL_DYNAMIC_CURSOR_ATTRIBUTES1, SQL_CA1_NEXT), CursorType(SQL_CURSOR_DYNAMIC)},
+    {INFO_BIT(SQL_DYNAMIC_CURSOR_ATTRIBUTES2, SQL_CA2_READ_ONLY_CONCURRENCY), CursorType(SQL_CURSOR_DYNAMIC)},
 
-    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1, SQL_CA1_NEXT),
-     [](OdbcConnection& c) { return FetchScrollWorks(c, SQL_FETCH_NEXT, 0); }},
-    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1, SQL_CA1_ABSOLUTE),
-     [](OdbcConnection& c) { return FetchScrollWorks(c, SQL_FETCH_ABSOLUTE, 1); }},
-    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1, SQL_CA1_RELATIVE),
-     [](OdbcConnection& c) { return FetchScrollWorks(c, SQL_FETCH_RELATIVE, 1); }},
+    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1, SQL_CA1_NEXT), FetchScroll(SQL_FETCH_NEXT, 0)},
+    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1, SQL_CA1_ABSOLUTE), FetchScroll(SQL_FETCH_ABSOLUTE, 1)},
+    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1, SQL_CA1_RELATIVE), FetchScroll(SQL_FETCH_RELATIVE, 1)},
     {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1, SQL_CA1_BOOKMARK), BookmarksWork},
-    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1, SQL_CA1_LOCK_NO_CHANGE),
-     [](OdbcConnection& c) { return SetPosWorks(c, SQL_POSITION); }},
-    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1, SQL_CA1_POS_POSITION),
-     [](OdbcConnection& c) { return SetPosWorks(c, SQL_POSITION); }},
-    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1, SQL_CA1_POS_UPDATE),
-     [](OdbcConnection& c) { return SetPosWorks(c, SQL_UPDATE); }},
-    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1, SQL_CA1_POS_DELETE),
-     [](OdbcConnection& c) { return SetPosWorks(c, SQL_DELETE); }},
-    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1, SQL_CA1_POS_REFRESH),
-     [](OdbcConnection& c) { return SetPosWorks(c, SQL_REFRESH); }},
-    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1, SQL_CA1_POSITIONED_UPDATE),
-     [](OdbcConnection& c) { return PositionedChangeWorks(c, "update"); }},
-    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1, SQL_CA1_POSITIONED_DELETE),
-     [](OdbcConnection& c) { return PositionedChangeWorks(c, "delete from"); }},
+    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1, SQL_CA1_LOCK_NO_CHANGE), SetPos(SQL_POSITION)},
+    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1, SQL_CA1_POS_POSITION), SetPos(SQL_POSITION)},
+    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1, SQL_CA1_POS_UPDATE), SetPos(SQL_UPDATE)},
+    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1, SQL_CA1_POS_DELETE), SetPos(SQL_DELETE)},
+    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1, SQL_CA1_POS_REFRESH), SetPos(SQL_REFRESH)},
+    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1, SQL_CA1_POSITIONED_UPDATE), PositionedChange("update")},
+    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1, SQL_CA1_POSITIONED_DELETE), PositionedChange("delete from")},
     {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1, SQL_CA1_BULK_ADD), BulkAddWorks},
-    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES2, SQL_CA2_READ_ONLY_CONCURRENCY),
-     [](OdbcConnection& c) { return StatementAttributeHolds(c, SQL_ATTR_CONCURRENCY, SQL_CONCUR_READ_ONLY); }},
-    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES2, SQL_CA2_LOCK_CONCURRENCY),
-     [](OdbcConnection& c) { return StatementAttributeHolds(c, SQL_ATTR_CONCURRENCY, SQL_CONCUR_LOCK); }},
-    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES2, SQL_CA2_OPT_ROWVER_CONCURRENCY),
-     [](OdbcConnection& c) { return StatementAttributeHolds(c, SQL_ATTR_CONCURRENCY, SQL_CONCUR_ROWVER); }},
-    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES2, SQL_CA2_OPT_VALUES_CONCURRENCY),
-     [](OdbcConnection& c) { return StatementAttributeHolds(c, SQL_ATTR_CONCURRENCY, SQL_CONCUR_VALUES); }},
-    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES2, SQL_CA2_MAX_ROWS_SELECT),
-     [](OdbcConnection& c) { return MaxRowsLimitRows(c, [](SQLHSTMT s) { return SQLExecDirect(s, Text(ORDERS), SQL_NTS); }); }},
-    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES2, SQL_CA2_MAX_ROWS_CATALOG),
-     [](OdbcConnection& c) {
-         return MaxRowsLimitRows(c, [](SQLHSTMT s) { return SQLTables(s, nullptr, 0, nullptr, 0, Text("sample%"), SQL_NTS, nullptr, 0); });
-     }},
-    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES2, SQL_CA2_MAX_ROWS_INSERT),
-     [](OdbcConnection& c) { return MaxRowsLimitChange(c, "insert into {t} select id from {t}"); }},
-    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES2, SQL_CA2_MAX_ROWS_UPDATE),
-     [](OdbcConnection& c) { return MaxRowsLimitChange(c, "update {t} set id = id + 10"); }},
-    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES2, SQL_CA2_MAX_ROWS_DELETE),
-     [](OdbcConnection& c) { return MaxRowsLimitChange(c, "delete from {t}"); }},
+    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES2, SQL_CA2_READ_ONLY_CONCURRENCY), Concurrency(SQL_CONCUR_READ_ONLY)},
+    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES2, SQL_CA2_LOCK_CONCURRENCY), Concurrency(SQL_CONCUR_LOCK)},
+    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES2, SQL_CA2_OPT_ROWVER_CONCURRENCY), Concurrency(SQL_CONCUR_ROWVER)},
+    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES2, SQL_CA2_OPT_VALUES_CONCURRENCY), Concurrency(SQL_CONCUR_VALUES)},
+    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES2, SQL_CA2_MAX_ROWS_SELECT), MaxRowsOfASelect},
+    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES2, SQL_CA2_MAX_ROWS_CATALOG), MaxRowsOfACatalogFunction},
+    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES2, SQL_CA2_MAX_ROWS_INSERT), MaxRowsChange("insert into {t} select id from {t}")},
+    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES2, SQL_CA2_MAX_ROWS_UPDATE), MaxRowsChange("update {t} set id = id + 10")},
+    {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES2, SQL_CA2_MAX_ROWS_DELETE), MaxRowsChange("delete from {t}")},
     {INFO_BIT(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES2, SQL_CA2_CRC_EXACT), CursorRowCountIsExact},
 
-    {INFO_BIT(SQL_POS_OPERATIONS, SQL_POS_POSITION), [](OdbcConnection& c) { return SetPosWorks(c, SQL_POSITION); }},
-    {INFO_BIT(SQL_POS_OPERATIONS, SQL_POS_REFRESH), [](OdbcConnection& c) { return SetPosWorks(c, SQL_REFRESH); }},
-    {INFO_BIT(SQL_LOCK_TYPES, SQL_LCK_NO_CHANGE), [](OdbcConnection& c) { return SetPosWorks(c, SQL_POSITION); }},
+    {INFO_BIT(SQL_POS_OPERATIONS, SQL_POS_POSITION), SetPos(SQL_POSITION)},
+    {INFO_BIT(SQL_POS_OPERATIONS, SQL_POS_REFRESH), SetPos(SQL_REFRESH)},
+    {INFO_BIT(SQL_LOCK_TYPES, SQL_LCK_NO_CHANGE), SetPos(SQL_POSITION)},
     {INFO_BIT(SQL_STATIC_SENSITIVITY, SQL_SS_ADDITIONS), BulkAddWorks},
-    {INFO_BIT(SQL_STATIC_SENSITIVITY, SQL_SS_UPDATES), [](OdbcConnection& c) { return SetPosWorks(c, SQL_UPDATE); }},
-    {INFO_BIT(SQL_POSITIONED_STATEMENTS, SQL_PS_POSITIONED_UPDATE),
-     [](OdbcConnection& c) { return PositionedChangeWorks(c, "update"); }},
-    {INFO_BIT(SQL_POSITIONED_STATEMENTS, SQL_PS_POSITIONED_DELETE),
-     [](OdbcConnection& c) { return PositionedChangeWorks(c, "delete from"); }},
+    {INFO_BIT(SQL_STATIC_SENSITIVITY, SQL_SS_UPDATES), SetPos(SQL_UPDATE)},
+    {INFO_BIT(SQL_POSITIONED_STATEMENTS, SQL_PS_POSITIONED_UPDATE), PositionedChange("update")},
+    {INFO_BIT(SQL_POSITIONED_STATEMENTS, SQL_PS_POSITIONED_DELETE), PositionedChange("delete from")},
     {INFO_BIT(SQL_BOOKMARK_PERSISTENCE, SQL_BP_SCROLL), BookmarksWork},
 
-    {INFO_BIT(SQL_FETCH_DIRECTION, SQL_FD_FETCH_NEXT), [](OdbcConnection& c) { return ExtendedFetchWorks(c, SQL_FETCH_NEXT); }},
-    {INFO_BIT(SQL_FETCH_DIRECTION, SQL_FD_FETCH_FIRST), [](OdbcConnection& c) { return ExtendedFetchWorks(c, SQL_FETCH_FIRST); }},
-    {INFO_BIT(SQL_FETCH_DIRECTION, SQL_FD_FETCH_LAST), [](OdbcConnection& c) { return ExtendedFetchWorks(c, SQL_FETCH_LAST); }},
-    {INFO_BIT(SQL_FETCH_DIRECTION, SQL_FD_FETCH_ABSOLUTE), [](OdbcConnection& c) { return ExtendedFetchWorks(c, SQL_FETCH_ABSOLUTE); }},
-    {INFO_BIT(SQL_SCROLL_CONCURRENCY, SQL_SCCO_READ_ONLY),
-     [](OdbcConnection& c) { return StatementAttributeHolds(c, SQL_ATTR_CONCURRENCY, SQL_CONCUR_READ_ONLY); }},
-    {INFO_BIT(SQL_SCROLL_CONCURRENCY, SQL_SCCO_LOCK),
-     [](OdbcConnection& c) { return StatementAttributeHolds(c, SQL_ATTR_CONCURRENCY, SQL_CONCUR_LOCK); }},
-    {INFO_BIT(SQL_SCROLL_CONCURRENCY, SQL_SCCO_OPT_VALUES),
-     [](OdbcConnection& c) { return StatementAttributeHolds(c, SQL_ATTR_CONCURRENCY, SQL_CONCUR_VALUES); }},
+    {INFO_BIT(SQL_FETCH_DIRECTION, SQL_FD_FETCH_NEXT), ExtendedFetch(SQL_FETCH_NEXT)},
+    {INFO_BIT(SQL_FETCH_DIRECTION, SQL_FD_FETCH_FIRST), ExtendedFetch(SQL_FETCH_FIRST)},
+    {INFO_BIT(SQL_FETCH_DIRECTION, SQL_FD_FETCH_LAST), ExtendedFetch(SQL_FETCH_LAST)},
+    {INFO_BIT(SQL_FETCH_DIRECTION, SQL_FD_FETCH_ABSOLUTE), ExtendedFetch(SQL_FETCH_ABSOLUTE)},
+    {INFO_BIT(SQL_SCROLL_CONCURRENCY, SQL_SCCO_READ_ONLY), Concurrency(SQL_CONCUR_READ_ONLY)},
+    {INFO_BIT(SQL_SCROLL_CONCURRENCY, SQL_SCCO_LOCK), Concurrency(SQL_CONCUR_LOCK)},
+    {INFO_BIT(SQL_SCROLL_CONCURRENCY, SQL_SCCO_OPT_VALUES), Concurrency(SQL_CONCUR_VALUES)},
 
     {INFO_BIT(SQL_BATCH_SUPPORT, SQL_BS_SELECT_EXPLICIT), BatchOfSelectsWorks},
-    {INFO_BIT(SQL_TXN_ISOLATION_OPTION, SQL_TXN_READ_UNCOMMITTED),
-     [](OdbcConnection& c) { return IsolationLevelHolds(c, SQL_TXN_READ_UNCOMMITTED); }},
+    {INFO_BIT(SQL_TXN_ISOLATION_OPTION, SQL_TXN_READ_UNCOMMITTED), ReadUncommittedHolds},
 };
 
 #undef INFO_BIT
