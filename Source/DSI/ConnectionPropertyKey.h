@@ -11,7 +11,8 @@ namespace DSI {
 /// attribute that maps onto each key (CURRENT_CATALOG serves SQL_DATABASE_NAME as well).
 /// TEXT rows hold wide text; NUMBER rows an AttributeData of the named type (UINT_NATIVE: pointer
 /// sized); HELPER rows get their default from a capability helper of DSIConnection. Bit masks are
-/// in hexadecimal.
+/// in hexadecimal. The forward-only cursor's attributes are those of the ODBC layer's cursor:
+/// SQL_FETCH_NEXT, read-only concurrency.
 #define ORVIK_CONNECTION_PROPERTY_TABLE(TEXT, NUMBER, HELPER)             \
     TEXT(CONN_PROP_ACCESSIBLE_PROCEDURES, 1, u"Y")                        \
     TEXT(CONN_PROP_ACCESSIBLE_TABLES, 2, u"Y")                            \
@@ -156,8 +157,8 @@ namespace DSI {
     NUMBER(CONN_PROP_BATCH_SUPPORT, 141, UINT32, 0)                       \
     NUMBER(CONN_PROP_DYNAMIC_CURSOR_ATTRIBUTES1, 142, UINT32, 0)          \
     NUMBER(CONN_PROP_DYNAMIC_CURSOR_ATTRIBUTES2, 143, UINT32, 0)          \
-    NUMBER(CONN_PROP_FORWARD_ONLY_CURSOR_ATTRIBUTES1, 144, UINT32, 0)     \
-    NUMBER(CONN_PROP_FORWARD_ONLY_CURSOR_ATTRIBUTES2, 145, UINT32, 0)     \
+    NUMBER(CONN_PROP_FORWARD_ONLY_CURSOR_ATTRIBUTES1, 144, UINT32, 0x1)   \
+    NUMBER(CONN_PROP_FORWARD_ONLY_CURSOR_ATTRIBUTES2, 145, UINT32, 0x1)   \
     NUMBER(CONN_PROP_INFO_SCHEMA_VIEWS, 146, UINT32, 0)                   \
     NUMBER(CONN_PROP_KEYSET_CURSOR_ATTRIBUTES1, 147, UINT32, 0)           \
     NUMBER(CONN_PROP_KEYSET_CURSOR_ATTRIBUTES2, 148, UINT32, 0)           \

@@ -187,6 +187,12 @@ void PeltaQueryExecutor::Execute(Orvik::Support::WarningListener* /* in_listener
     }
     if (sets.values.size() > 1)
     {
+        if (m_isSelect)
+        {
+            // The server answers parameter arrays with row counts only: the rows would be lost.
+            SetAll(io_status, sets.rows, Orvik::DSI::PARAM_STATUS_ERROR);
+            throw PeltaStateError("PeltaSelectWithParameterArray", "HYC00", {});
+        }
         ExecuteBulk(sets, io_status);
         return;
     }

@@ -115,19 +115,24 @@ Connection::~Connection()
 
 void Connection::FillInfoTable()
 {
+    // Only what the forward cursor does is claimed: there is no SQLSetPos, so no lock types,
+    // positioned operations or sensitivity to them, and SQLGetData never reads a block of rows.
+    // In any column order, SQLGetData reads every column, bound or not; in ascending order only
+    // those after the last bound one, which is no extension at all.
     const int16_t getDataExtensions =
         m_dsiConnection->GetParentEnvironment()->GetParentDriver()->GetProperty(DSI::DRIVER_PROP_GETDATA_EXTENSIONS)->GetInt16Value();
+    const SQLUINTEGER anyOrder = SQL_GD_ANY_COLUMN | SQL_GD_ANY_ORDER | SQL_GD_BOUND;
     const std::pair<uint16_t, AttributeData*> entries[] = {
         {SQL_FETCH_DIRECTION, AttributeData::MakeNewInt32AttributeData(SQL_FD_FETCH_NEXT)},
-        {SQL_ODBC_API_CONFORMANCE, AttributeData::MakeNewInt16AttributeData(SQL_OAC_LEVEL2)},
+        {SQL_ODBC_API_CONFORMANCE, AttributeData::MakeNewInt16AttributeData(SQL_OAC_LEVEL1)},
         {SQL_ODBC_SAG_CLI_CONFORMANCE, AttributeData::MakeNewInt16AttributeData(SQL_OSCC_NOT_COMPLIANT)},
-        {SQL_SCROLL_CONCURRENCY, AttributeData::MakeNewInt32AttributeData(3)},
+        {SQL_SCROLL_CONCURRENCY, AttributeData::MakeNewInt32AttributeData(SQL_SCCO_READ_ONLY)},
         {SQL_SCROLL_OPTIONS, AttributeData::MakeNewUInt32AttributeData(SQL_SO_FORWARD_ONLY)},
-        {SQL_LOCK_TYPES, AttributeData::MakeNewInt32AttributeData(2)},
+        {SQL_LOCK_TYPES, AttributeData::MakeNewInt32AttributeData(0)},
         {SQL_POS_OPERATIONS, AttributeData::MakeNewInt32AttributeData(0)},
         {SQL_POSITIONED_STATEMENTS, AttributeData::MakeNewInt32AttributeData(0)},
-        {SQL_GETDATA_EXTENSIONS, AttributeData::MakeNewUInt32AttributeData(getDataExtensions == 1 ? 15 : 4)},
-        {SQL_STATIC_SENSITIVITY, AttributeData::MakeNewInt32AttributeData(3)},
+        {SQL_GETDATA_EXTENSIONS, AttributeData::MakeNewUInt32AttributeData(getDataExtensions == 1 ? anyOrder : 0)},
+        {SQL_STATIC_SENSITIVITY, AttributeData::MakeNewInt32AttributeData(0)},
         {SQL_NEED_LONG_DATA_LEN, AttributeData::MakeNewWStringAttributeData(orvik_wstring(u"N"))},
     };
     for (const auto& entry : entries)

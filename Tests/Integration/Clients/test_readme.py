@@ -6,7 +6,8 @@ BLOCKS and the tests follow. The shell blocks run here word for word, in a sandb
 stands for the machine differs:
 - "sudo" runs its command as the test's own user (a script of that name first on the PATH);
 - a scratch directory stands for /usr/local, and the tree under test for build/release;
-- the ODBC profile and the driver's settings are private files;
+- the ODBC profile and the driver's settings are private files, and the source tree's Tests and
+  Resources are at hand;
 - the test server listens on a free port in place of 4200 and, told to watch its input, ends
   with the test;
 - where the driver is built with the sanitizers, isql and iusql load their runtime first.
@@ -34,11 +35,13 @@ INSTALL = ("Installing the driver into unixODBC", "sh")
 SERVER = ("The test server", "sh")
 DATA_SOURCE = ("Data sources and connection strings", "ini")
 ADD_DATA_SOURCE = ("Data sources and connection strings", "sh")
+PRIVATE_PROFILE = ("A profile of your own", "sh")
 QUERY_PROGRAMS = ("isql and iusql", "sh")
 SESSION = ("pyodbc", "python")
 SESSION_OUTPUT = ("pyodbc", "text")
 UNINSTALL = ("Uninstalling", "sh")
-BLOCKS = [INSTALL, SERVER, DATA_SOURCE, ADD_DATA_SOURCE, QUERY_PROGRAMS, SESSION, SESSION_OUTPUT, UNINSTALL]
+BLOCKS = [INSTALL, SERVER, DATA_SOURCE, ADD_DATA_SOURCE, PRIVATE_PROFILE, QUERY_PROGRAMS, SESSION, SESSION_OUTPUT,
+          UNINSTALL]
 
 # The install block's lines that configure and build build/release: every cmake line but the install.
 BUILD_LINE = re.compile(r"cmake (?!--install)")
@@ -86,7 +89,8 @@ class Sandbox:
             self.write(os.path.join(self.profile, name), "")
         self.write(os.path.join(self.profile, "user.reg"), "[SOFTWARE\\Pelta\\Driver]\n")
         os.symlink(build, os.path.join(self.work, "build", "release"))
-        os.symlink(os.path.join(SOURCE, "Tests"), os.path.join(self.work, "Tests"))
+        for tree in ("Tests", "Resources"):
+            os.symlink(os.path.join(SOURCE, tree), os.path.join(self.work, tree))
         self.client_environment = clients.client_environment(self.profile)
         self.client_environment["ODBCINI"] = os.path.join(self.profile, "user.ini")
         self.environment = dict(self.client_environment)
@@ -190,13 +194,26 @@ class ReadmeRoadTest(unittest.TestCase):
             with self.subTest(file=name):
                 self.assertIn("Servers=127.0.0.1:%d\n" % self.sandbox.port, self.read_profile(name))
 
+    def assert_orders_listed(self, output):
+        self.assertIn("Connected!", output)
+        self.assertEqual(re.findall(r"^\| (\w+) +\| (\d+) ", output, re.MULTILINE),
+                         [("north", "1"), ("north", "2"), ("south", "1")])
+
     def test_query_programs_run_statements(self):
         for line in commands(self.blocks[QUERY_PROGRAMS]):
             with self.subTest(command=line):
-                output = self.sandbox.run(line, QUERY)
-                self.assertIn("Connected!", output)
-                self.assertEqual(re.findall(r"^\| (\w+) +\| (\d+) ", output, re.MULTILINE),
-                                 [("north", "1"), ("north", "2"), ("south", "1")])
+                self.assert_orders_listed(self.sandbox.run(line, QUERY))
+
+    def test_a_profile_of_your_own_serves_the_build_tree(self):
+        # odbcinst -j after the block shows which files unixODBC read.
+        output = self.sandbox.run(self.blocks[PRIVATE_PROFILE] + "odbcinst -j\n", QUERY)
+        self.assert_orders_listed(output)
+        profile = os.path.join(self.sandbox.work, "pelta-profile")
+        self.assertIn("DRIVERS............: %s/odbcinst.ini\n" % profile, output)
+        self.assertIn("USER DATA SOURCES..: %s/odbc.ini\n" % profile, output)
+        with open(os.path.join(profile, "odbcinst.ini"), encoding="utf-8") as entry:
+            self.assertIn("Driver = %s\n" % os.path.join(self.sandbox.work, "build", "release", "libPelta.so"),
+                          entry.read())
 
     def test_python_session_prints_what_the_readme_shows(self):
         session = os.path.join(self.sandbox.work, "session.py")

@@ -37,13 +37,13 @@ const InfoCase INFO_CASES[] = {
     {SQL_NEED_LONG_DATA_LEN, TEXT, 2, "1 01004 =  (2)"},
     {SQL_DATA_SOURCE_NAME, TEXT, 100, "0 = Test (8)"},
     {SQL_MAX_COLUMN_NAME_LEN, INT16, 0, "0 = 128 (2)"},
-    {SQL_ODBC_API_CONFORMANCE, INT16, 0, "0 = 2 (2)"},
+    {SQL_ODBC_API_CONFORMANCE, INT16, 0, "0 = 1 (2)"},
     {SQL_MAX_DRIVER_CONNECTIONS, INT16, 0, "0 = 0 (2)"},
     {SQL_SCROLL_OPTIONS, INT32, 0, "0 = 1 (4)"},
     {SQL_FETCH_DIRECTION, INT32, 0, "0 = 1 (4)"},
-    {SQL_STATIC_SENSITIVITY, INT32, 0, "0 = 3 (4)"},
+    {SQL_STATIC_SENSITIVITY, INT32, 0, "0 = 0 (4)"},
     {SQL_CONVERT_FUNCTIONS, INT32, 0, "0 = 3 (4)"},
-    {SQL_GETDATA_EXTENSIONS, INT32, 0, "0 = 4 (4)"},
+    {SQL_GETDATA_EXTENSIONS, INT32, 0, "0 = 0 (4)"},
     {SQL_ASYNC_MODE, INT32, 0, "0 = 2 (4)"},
     {174, INT32, 0, "-1 HY096"},
     {9999, INT32, 0, "-1 HY096"},
@@ -145,7 +145,7 @@ TEST_F(ConnectionInfoTest, GetDataExtensionsFollowTheDriver)
     Connection& connection = NewConnection(dataStore);
     SQLUINTEGER value = 0;
     EXPECT_EQ(SQL_SUCCESS, connection.SQLGetInfoW(SQL_GETDATA_EXTENSIONS, &value, 0, nullptr));
-    EXPECT_EQ(15u, value);
+    EXPECT_EQ(static_cast<SQLUINTEGER>(SQL_GD_ANY_COLUMN | SQL_GD_ANY_ORDER | SQL_GD_BOUND), value);
 }
 
 TEST_F(ConnectionInfoTest, Attributes)
