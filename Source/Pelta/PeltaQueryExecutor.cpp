@@ -187,7 +187,7 @@ void PeltaQueryExecutor::Execute(Orvik::Support::WarningListener* /* in_listener
     }
     if (sets.values.size() > 1)
     {
-        if (m_isSelect)
+        if (m_kind == StatementKind::SELECT)
         {
             // The server answers parameter arrays with row counts only: the rows would be lost.
             SetAll(io_status, sets.rows, Orvik::DSI::PARAM_STATUS_ERROR);
