@@ -70,7 +70,8 @@ const ValuePairMap& ValuePairMap::GetInstance()
 {
     // Built on first use, which makes it thread-safe and independent of the order of static
     // initialisation; it never changes afterwards.
-    static const ValuePairMap s_map;
+    // Never destroyed: a thread still inside a call when the process exits may use it.
+    static const ValuePairMap& s_map = *new ValuePairMap();
     return s_map;
 }
 

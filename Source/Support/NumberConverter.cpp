@@ -672,19 +672,22 @@ orvik_wstring NumberConverter::ConvertDoubleToWString(double in_value)
 
 const orvik_wstring& NumberConverter::GetNaNWString()
 {
-    static const orvik_wstring s_text = WidenAscii(NAN_TEXT);
+    // Never destroyed: a thread still inside a call when the process exits may use it.
+    static const orvik_wstring& s_text = *new orvik_wstring(WidenAscii(NAN_TEXT));
     return s_text;
 }
 
 const orvik_wstring& NumberConverter::GetInfinityWString()
 {
-    static const orvik_wstring s_text = WidenAscii(INFINITY_TEXT);
+    // Never destroyed: a thread still inside a call when the process exits may use it.
+    static const orvik_wstring& s_text = *new orvik_wstring(WidenAscii(INFINITY_TEXT));
     return s_text;
 }
 
 const orvik_wstring& NumberConverter::GetNegativeInfinityWString()
 {
-    static const orvik_wstring s_text = WidenAscii(NEGATIVE_INFINITY_TEXT);
+    // Never destroyed: a thread still inside a call when the process exits may use it.
+    static const orvik_wstring& s_text = *new orvik_wstring(WidenAscii(NEGATIVE_INFINITY_TEXT));
     return s_text;
 }
 

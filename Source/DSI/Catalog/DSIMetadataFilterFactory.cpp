@@ -135,7 +135,8 @@ std::unique_ptr<IMetadataFilter> MakeFilter(const FilterRow& in_row, const Filte
 
 const Variant& DSIMetadataFilterFactory::GetArgument(const std::vector<Variant>& in_restrictions, size_t in_index)
 {
-    static const Variant s_null;
+    // Never destroyed: a thread still inside a call when the process exits may use it.
+    static const Variant& s_null = *new Variant();
     return in_index < in_restrictions.size() ? in_restrictions[in_index] : s_null;
 }
 

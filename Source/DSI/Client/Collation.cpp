@@ -24,7 +24,8 @@ SharedPtr<Collation> Collation::GetDefault()
 {
     // Made on first use, so that no other static initialisation can find it missing; the holder
     // keeps one reference for the life of the process.
-    static const SharedPtr<Collation> s_default(new Collation());
+    // Never destroyed: a thread still inside a call when the process exits may use it.
+    static const SharedPtr<Collation>& s_default = *new SharedPtr<Collation>(new Collation());
     return s_default;
 }
 

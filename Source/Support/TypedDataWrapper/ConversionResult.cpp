@@ -59,22 +59,25 @@ ConversionResult TypedDataResult(const char16_t* in_key,
 
 const ConversionResult& InvalidDatetimeValue()
 {
-    static const ConversionResult s_result =
-        TypedDataResult(u"InvalidDatetimeValue", CONV_INVALID_DATETIME_VALUE);
+    // Never destroyed: a thread still inside a call when the process exits may use it.
+    static const ConversionResult& s_result =
+        *new ConversionResult(TypedDataResult(u"InvalidDatetimeValue", CONV_INVALID_DATETIME_VALUE));
     return s_result;
 }
 
 const ConversionResult& InvalidLeadingPrecision()
 {
-    static const ConversionResult s_result =
-        TypedDataResult(u"InvalidLeadingPrecision", CONV_INTERVAL_FIELD_OVERFLOW);
+    // Never destroyed: a thread still inside a call when the process exits may use it.
+    static const ConversionResult& s_result =
+        *new ConversionResult(TypedDataResult(u"InvalidLeadingPrecision", CONV_INTERVAL_FIELD_OVERFLOW));
     return s_result;
 }
 
 const ConversionResult& InvalidMultiFieldIntervalConversion()
 {
-    static const ConversionResult s_result =
-        TypedDataResult(u"InvalidMultiFieldIntervalConversion", CONV_RESTRICTED_DATA_TYPE);
+    // Never destroyed: a thread still inside a call when the process exits may use it.
+    static const ConversionResult& s_result =
+        *new ConversionResult(TypedDataResult(u"InvalidMultiFieldIntervalConversion", CONV_RESTRICTED_DATA_TYPE));
     return s_result;
 }
 
@@ -104,21 +107,24 @@ ConversionResult::ConversionResult(const orvik_wstring& in_messageKey,
 
 const ConversionResult& ConversionResult::DatetimeFieldOverflow()
 {
-    static const ConversionResult s_result =
-        TypedDataResult(u"DatetimeFieldOverflow", CONV_DATETIME_FIELD_OVERFLOW);
+    // Never destroyed: a thread still inside a call when the process exits may use it.
+    static const ConversionResult& s_result =
+        *new ConversionResult(TypedDataResult(u"DatetimeFieldOverflow", CONV_DATETIME_FIELD_OVERFLOW));
     return s_result;
 }
 
 const ConversionResult& ConversionResult::InvalidCharValForCast()
 {
-    static const ConversionResult s_result =
-        TypedDataResult(u"InvalidCharValForCast", CONV_INVALID_CHARACTER_VALUE);
+    // Never destroyed: a thread still inside a call when the process exits may use it.
+    static const ConversionResult& s_result =
+        *new ConversionResult(TypedDataResult(u"InvalidCharValForCast", CONV_INVALID_CHARACTER_VALUE));
     return s_result;
 }
 
 const ConversionResult& ConversionResult::NullIndPtrNotSupplied()
 {
-    static const ConversionResult s_result(u"NullIndPtrNotSupplied", ODBC_COMPONENT_ID,
+    // Never destroyed: a thread still inside a call when the process exits may use it.
+    static const ConversionResult& s_result = *new ConversionResult(u"NullIndPtrNotSupplied", ODBC_COMPONENT_ID,
                                            CONV_NULL_WITHOUT_INDICATOR, NO_DIRECTION,
                                            NO_DIRECTION, true);
     return s_result;
@@ -126,14 +132,17 @@ const ConversionResult& ConversionResult::NullIndPtrNotSupplied()
 
 const ConversionResult& ConversionResult::StrRightTrunc()
 {
-    static const ConversionResult s_result = TypedDataResult(u"StrRightTrunc", CONV_STRING_TRUNCATED);
+    // Never destroyed: a thread still inside a call when the process exits may use it.
+    static const ConversionResult& s_result =
+        *new ConversionResult(TypedDataResult(u"StrRightTrunc", CONV_STRING_TRUNCATED));
     return s_result;
 }
 
 const ConversionResult& ConversionResult::StrRightTruncErr()
 {
-    static const ConversionResult s_result =
-        TypedDataResult(u"StrRightTruncErr", CONV_STRING_TRUNCATED_ERROR);
+    // Never destroyed: a thread still inside a call when the process exits may use it.
+    static const ConversionResult& s_result =
+        *new ConversionResult(TypedDataResult(u"StrRightTruncErr", CONV_STRING_TRUNCATED_ERROR));
     return s_result;
 }
 

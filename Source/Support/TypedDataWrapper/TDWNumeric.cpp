@@ -663,19 +663,22 @@ TDWNumeric TDWNumeric::FromMagnitudeBytes(
 
 const TDWNumeric& TDWNumeric::Zero()
 {
-    static const TDWNumeric s_zero("0", true);
+    // Never destroyed: a thread still inside a call when the process exits may use it.
+    static const TDWNumeric& s_zero = *new TDWNumeric("0", true);
     return s_zero;
 }
 
 const TDWNumeric& TDWNumeric::One()
 {
-    static const TDWNumeric s_one("1", true);
+    // Never destroyed: a thread still inside a call when the process exits may use it.
+    static const TDWNumeric& s_one = *new TDWNumeric("1", true);
     return s_one;
 }
 
 const TDWNumeric& TDWNumeric::Two()
 {
-    static const TDWNumeric s_two("2", true);
+    // Never destroyed: a thread still inside a call when the process exits may use it.
+    static const TDWNumeric& s_two = *new TDWNumeric("2", true);
     return s_two;
 }
 

@@ -76,7 +76,8 @@ const SqlToCBulkMatrix::Entry* SqlToCBulkMatrix::Find(TDWType in_source, TDWType
     {
         return nullptr;
     }
-    static const Cells s_cells = JoinFamilies();
+    // Never destroyed: a thread still inside a call when the process exits may use it.
+    static const Cells& s_cells = *new Cells(JoinFamilies());
     const std::optional<Entry>& cell = s_cells[in_source * TYPE_IDS + in_target];
     return cell.has_value() ? &*cell : nullptr;
 }

@@ -18,7 +18,8 @@ const EncodingConverterFactory& GetConverterFactory()
         return platform->GetEncodingConverterFactory();
     }
     // The factory has no state; before the platform starts, a private one serves as well.
-    static const EncodingConverterFactory s_factory;
+    // Never destroyed: a thread still inside a call when the process exits may use it.
+    static const EncodingConverterFactory& s_factory = *new EncodingConverterFactory();
     return s_factory;
 }
 

@@ -77,7 +77,8 @@ SqlToCKernel SqlToCKernelTable::Find(TDWType in_source,
     {
         return nullptr;
     }
-    static const KernelCells s_table = JoinFamilies();
+    // Never destroyed: a thread still inside a call when the process exits may use it.
+    static const KernelCells& s_table = *new KernelCells(JoinFamilies());
     const SqlToCKernel kernel = s_table[in_source * TDW_TYPE_TABLE_SIZE + in_target];
     const bool isTextToText = in_source >= TDW_SQL_CHAR && in_source <= TDW_SQL_WLONGVARCHAR
         && (in_target == TDW_C_CHAR || in_target == TDW_C_WCHAR);
