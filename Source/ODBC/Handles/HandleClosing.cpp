@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
-namespace Orvik {
-namespace ODBC {
+namespace Orvik
+{
+namespace ODBC
+{
 
 HandleClosing::~HandleClosing()
 {

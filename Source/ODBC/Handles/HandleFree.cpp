@@ -15,16 +15,20 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace Orvik {
-namespace ODBC {
+namespace Orvik
+{
+namespace ODBC
+{
 
 using namespace Support;
 
-namespace {
+namespace
+{
 
 bool CloseAll(HandleClosing& io_closing, const std::vector<HandleSlot*>& in_slots)
 {
-    return std::all_of(in_slots.begin(), in_slots.end(), [&](HandleSlot* io_slot) { return io_closing.Close(io_slot); });
+    return std::all_of(in_slots.begin(), in_slots.end(),
+                       [&](HandleSlot* io_slot) { return io_closing.Close(io_slot); });
 }
 
 bool HasPendingTask(SQLSMALLINT in_handleType, void* in_object)
@@ -50,7 +54,10 @@ HandleValue ValueOf(ODBCHandle& in_handle)
 class HandleFree::Refusal : public ErrorException
 {
 public:
-    Refusal() : ErrorException(DIAG_FUNCTION_SEQUENCE_ERROR, ODBC_COMPONENT_ID, u"FuncSeqErr", -1, -1) {}
+    Refusal()
+        : ErrorException(DIAG_FUNCTION_SEQUENCE_ERROR, ODBC_COMPONENT_ID, u"FuncSeqErr", -1, -1)
+    {
+    }
 };
 
 void HandleFree::Refuse()
@@ -66,81 +73,63 @@ public:
     static bool CloseStatements(HandleClosing& io_closing, Connection& io_connection)
     {
         return std::all_of(io_connection.m_statements.begin(), io_connection.m_statements.end(),
-                           [&](const std::unique_ptr<Statement>& in_statement) {
-                               return CloseAll(io_closing, in_statement->GetSlots());
-                           });
+                           [&](const std::unique_ptr<Statement>& in_statement)
+                           { return CloseAll(io_closing, in_statement->GetSlots()); });
     }
 
     static bool CloseDescriptors(HandleClosing& io_closing, Connection& io_connection)
     {
         Driver& driver = io_connection.GetEnvironment().GetDriver();
         return std::all_of(io_connection.m_descriptors.begin(), io_connection.m_descriptors.end(),
-                           [&](const std::unique_ptr<ExplicitAppDescriptor>& in_descriptor) {
-                               return io_closing.Close(driver.GetDescriptorSlot(in_descriptor->GetHandle()));
-                           });
+                           [&](const std::unique_ptr<ExplicitAppDescriptor>& in_descriptor)
+                           { return io_closing.Close(driver.GetDescriptorSlot(in_descriptor->GetHandle())); });
     }
 
     /// The connection, its statements and its descriptors; the caller holds both of its lists.
     static bool CloseConnection(HandleClosing& io_closing, Connection& io_connection)
     {
-        return io_closing.Close(io_connection.GetSlot()) && CloseStatements(io_closing, io_connection)
-               && CloseDescriptors(io_closing, io_connection);
+        return io_closing.Close(io_connection.GetSlot()) && CloseStatements(io_closing, io_connection) &&
+               CloseDescriptors(io_closing, io_connection);
     }
 
     static Statement* FindStatement(Connection& io_connection, HandleValue in_handle)
     {
-        for (const std::unique_ptr<Statement>& statement : io_connection.m_statements)
-        {
-            if (statement->GetHandle() == in_handle)
-            {
-                return statement.get();
-            }
-        }
-        return nullptr;
+        return Find(io_connection.m_statements,
+                    [&](const Statement& in_statement) { return in_statement.GetHandle() == in_handle; });
     }
 
     static ExplicitAppDescriptor* FindDescriptor(Connection& io_connection, HandleValue in_handle)
     {
-        for (const std::unique_ptr<ExplicitAppDescriptor>& descriptor : io_connection.m_descriptors)
-        {
-            if (descriptor->GetHandle() == in_handle)
-            {
-                return descriptor.get();
-            }
-        }
-        return nullptr;
+        return Find(io_connection.m_descriptors,
+                    [&](const ExplicitAppDescriptor& in_descriptor) { return in_descriptor.GetHandle() == in_handle; });
     }
 
     static Connection* FindConnection(Environment& io_environment, HandleValue in_handle)
     {
-        for (const std::unique_ptr<Connection>& connection : io_environment.m_connections)
-        {
-            if (ValueOf(*connection) == in_handle)
-            {
-                return connection.get();
-            }
-        }
-        return nullptr;
+        return Find(io_environment.m_connections,
+                    [&](Connection& in_connection) { return ValueOf(in_connection) == in_handle; });
     }
 
-    static std::unique_ptr<Connection> TakeConnection(Environment& io_environment, Connection* in_connection)
+    /// Takes in_object, one of io_objects, out of the list.
+    template <typename Object>
+    static std::unique_ptr<Object> Take(std::vector<std::unique_ptr<Object>>& io_objects, Object* in_object)
     {
-        std::vector<std::unique_ptr<Connection>>& connections = io_environment.m_connections;
-        const auto found = std::find_if(connections.begin(), connections.end(),
-                                        [&](const std::unique_ptr<Connection>& in_entry) { return in_entry.get() == in_connection; });
-        std::unique_ptr<Connection> taken = std::move(*found);
-        connections.erase(found);
+        const auto found =
+            std::find_if(io_objects.begin(), io_objects.end(),
+                         [&](const std::unique_ptr<Object>& in_entry) { return in_entry.get() == in_object; });
+        std::unique_ptr<Object> taken = std::move(*found);
+        io_objects.erase(found);
         return taken;
     }
 
-    static std::unique_ptr<Environment> TakeEnvironment(Driver& io_driver, Environment* in_environment)
+private:
+    /// The object of in_objects that in_isIt accepts, or null.
+    template <typename Object, typename Test>
+    static Object* Find(const std::vector<std::unique_ptr<Object>>& in_objects, Test in_isIt)
     {
-        std::vector<std::unique_ptr<Environment>>& environments = io_driver.m_environmentList;
-        const auto found = std::find_if(environments.begin(), environments.end(),
-                                        [&](const std::unique_ptr<Environment>& in_entry) { return in_entry.get() == in_environment; });
-        std::unique_ptr<Environment> taken = std::move(*found);
-        environments.erase(found);
-        return taken;
+        const auto found = std::find_if(in_objects.begin(), in_objects.end(),
+                                        [&](const std::unique_ptr<Object>& in_entry) { return in_isIt(*in_entry); });
+        return found != in_objects.end() ? found->get() : nullptr;
     }
 };
 
@@ -219,7 +208,7 @@ HandleFree::Outcome HandleFree::FreeConnection(Environment& io_environment, Hand
             return Outcome::REFUSED;
         }
         closing.KillAll();
-        freed = HandleFreeLists::TakeConnection(io_environment, connection);
+        freed = HandleFreeLists::Take(io_environment.m_connections, connection);
     }
     freed.reset();
     io_environment.GetDriver().UnregisterConnection(in_handle);
@@ -247,7 +236,7 @@ HandleFree::Outcome HandleFree::FreeEnvironment(Driver& io_driver, HandleValue i
             return Outcome::REFUSED;
         }
         closing.KillAll();
-        freed = HandleFreeLists::TakeEnvironment(io_driver, environment);
+        freed = HandleFreeLists::Take(io_driver.m_environmentList, environment);
         if (io_driver.m_environmentList.empty())
         {
             io_driver.ReleaseEnvironmentUse();
@@ -322,8 +311,8 @@ bool HandleFree::TakeEnvironments(Driver& io_driver, std::vector<std::unique_ptr
             }
             CriticalSectionLock statements(connection->m_statementListLock);
             CriticalSectionLock descriptors(connection->m_descriptorListLock);
-            if (!HandleFreeLists::CloseStatements(closing, *connection)
-                || !HandleFreeLists::CloseDescriptors(closing, *connection))
+            if (!HandleFreeLists::CloseStatements(closing, *connection) ||
+                !HandleFreeLists::CloseDescriptors(closing, *connection))
             {
                 return false;
             }
@@ -338,16 +327,12 @@ bool HandleFree::TakeEnvironments(Driver& io_driver, std::vector<std::unique_ptr
     return true;
 }
 
-SQLRETURN HandleFree::PostCurrentFailure(Driver& io_driver,
-                                         SQLSMALLINT in_handleType,
-                                         SQLHANDLE in_handle,
-                                         DSI::ILogger* io_log,
-                                         const char* in_class,
-                                         const char* in_method)
+SQLRETURN HandleFree::PostCurrentFailure(Driver& io_driver, SQLSMALLINT in_handleType, SQLHANDLE in_handle,
+                                         DSI::ILogger* io_log, const char* in_class, const char* in_method)
 {
     HandleEntry entry;
-    DiagManager* diagnostics =
-        io_driver.GetDiagManager(in_handleType, static_cast<HandleValue>(reinterpret_cast<uintptr_t>(in_handle)), entry);
+    DiagManager* diagnostics = io_driver.GetDiagManager(
+        in_handleType, static_cast<HandleValue>(reinterpret_cast<uintptr_t>(in_handle)), entry);
     if (diagnostics == nullptr)
     {
         return FailurePoster::LogCurrentFailure(io_log, in_class, in_method);

@@ -2,8 +2,10 @@
 
 #include <thread>
 
-namespace Orvik {
-namespace ODBC {
+namespace Orvik
+{
+namespace ODBC
+{
 
 void* HandleSlot::EnterSlowly(uint32_t in_before)
 {
