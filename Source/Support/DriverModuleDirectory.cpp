@@ -11,13 +11,15 @@ namespace {
 
 CriticalSection& GetDirectoryLock()
 {
-    static CriticalSection s_lock;
+    // Never destroyed: a thread still inside a call when the process exits may use it.
+    static CriticalSection& s_lock = *new CriticalSection();
     return s_lock;
 }
 
 orvik_wstring& GetStoredDirectory()
 {
-    static orvik_wstring s_directory;
+    // Never destroyed: a thread still inside a call when the process exits may use it.
+    static orvik_wstring& s_directory = *new orvik_wstring();
     return s_directory;
 }
 

@@ -19,7 +19,8 @@ public:
     /// The installed instance, or a default instance while none is installed.
     static const Service& GetOrDefault()
     {
-        static const Service s_default;
+        // Never destroyed: a thread still inside a call when the process exits may use it.
+        static const Service& s_default = *new Service();
         return s_instance != nullptr ? *s_instance : s_default;
     }
 

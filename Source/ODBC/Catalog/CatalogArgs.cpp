@@ -137,7 +137,8 @@ const CheckList& FindList(const CheckList (&in_lists)[14], int32_t in_functionId
 /// The argument at in_position; a missing one counts as null.
 const Variant& Argument(const std::vector<Variant>& in_arguments, size_t in_position)
 {
-    static const Variant NONE;
+    // Never destroyed: a thread still inside a call when the process exits may use it.
+    static const Variant& NONE = *new Variant();
     return in_position < in_arguments.size() ? in_arguments[in_position] : NONE;
 }
 

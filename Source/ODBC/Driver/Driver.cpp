@@ -82,7 +82,7 @@ Driver::~Driver()
     ShutDown();
 }
 
-bool Driver::ShutDown()
+bool Driver::ShutDown(bool in_isProcessEnding)
 {
     std::vector<std::unique_ptr<Environment>> environments;
     if (!HandleFree::TakeEnvironments(*this, environments))
@@ -103,6 +103,10 @@ bool Driver::ShutDown()
         return true;
     }
     m_isShutDown = true;
+    if (in_isProcessEnding)
+    {
+        return true;
+    }
     if (IsInitialized())
     {
         Module::Terminate();
@@ -117,11 +121,11 @@ bool Driver::ShutDown()
 
 namespace {
 
-/// Shuts the process's driver down at exit, unless a call still runs then.
+/// Frees the process's handles at exit, unless a call still runs then; the module stays.
 struct ProcessDriverTeardown
 {
     Driver& m_driver;
-    ~ProcessDriverTeardown() { m_driver.ShutDown(); }
+    ~ProcessDriverTeardown() { m_driver.ShutDown(true); }
 };
 
 } // namespace

@@ -51,8 +51,9 @@ public:
     /// Frees every handle, stops the worker pool and tears the module down when the driver was
     /// started, all through the one free protocol: nothing happens while a call is counted on
     /// any handle (false then). Afterwards every lookup finds nothing and no environment is
-    /// allocated.
-    bool ShutDown();
+    /// allocated. When in_isProcessEnding, the module stays: a thread between two calls still
+    /// reaches the log and the platform layer before it finds its handle gone.
+    bool ShutDown(bool in_isProcessEnding = false);
 
     Driver(const Driver&) = delete;
     Driver& operator=(const Driver&) = delete;
