@@ -194,7 +194,7 @@ HandleLifetimeScenarios Scenarios()
 
 TEST(ThreadsEndToEndTest, ARefusedDisconnectChangesNothing)
 {
-    Scenarios().RefusedDisconnectChangesNothing(300, false);
+    Scenarios().RefusedDisconnectChangesNothing(300, true);
 }
 
 // The statement's free only: the Driver Manager refuses to free a connection that is connected,

@@ -372,7 +372,7 @@ TEST_F(ExportsTest, AnEnvironmentWithAConnectionIsNotFreed)
 
 TEST(ExportsThreadsTest, ARefusedDisconnectChangesNothing)
 {
-    Scenarios().RefusedDisconnectChangesNothing(300, true);
+    Scenarios().RefusedDisconnectChangesNothing(300, false);
 }
 
 TEST(ExportsThreadsTest, ARefusedFreeHidesNoHandle)

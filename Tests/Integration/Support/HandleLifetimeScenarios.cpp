@@ -321,7 +321,7 @@ HandleLifetimeScenarios::HandleLifetimeScenarios(const OdbcApi& in_api,
 {
 }
 
-void HandleLifetimeScenarios::RefusedDisconnectChangesNothing(int in_attempts, bool in_readsTheDescriptor)
+void HandleLifetimeScenarios::RefusedDisconnectChangesNothing(int in_attempts, bool in_isThroughDriverManager)
 {
     // Rows enough for a fetch after each refusal.
     ASSERT_EQ(m_server.Control("POST", "/canned",
@@ -349,21 +349,35 @@ void HandleLifetimeScenarios::RefusedDisconnectChangesNothing(int in_attempts, b
 
         FreeAttempts disconnects;
         std::atomic<bool> isDone{false};
+        std::atomic<bool> isCalling{true};
         std::map<SQLRETURN, int> counts;
-        std::thread counter([&] {
-            for (SQLRETURN result = SQL_SUCCESS; !isDone && result != SQL_INVALID_HANDLE;)
-            {
-                SQLLEN count = 0;
-                result = m_api.SQLRowCount(counted, &count);
-                ++counts[result];
-            }
-        });
+        std::optional<std::thread> counter;
         std::optional<DescriptorReader> reader;
-        if (in_readsTheDescriptor)
+        if (in_isThroughDriverManager)
         {
+            // B runs one held execution, so that every disconnect meanwhile is refused and no
+            // call comes once one may go ahead: the manager frees its own statements then.
+            HoldNext("select 4803", 3);
+            ASSERT_EQ(m_api.SQLCloseCursor(counted), SQL_SUCCESS);
+            counter.emplace([&] {
+                ++counts[m_api.SQLExecDirect(counted, Text("select 4803"), SQL_NTS)];
+                isCalling = false;
+            });
+            EXPECT_TRUE(WaitUntilHeld());
+        }
+        else
+        {
+            counter.emplace([&] {
+                for (SQLRETURN result = SQL_SUCCESS; !isDone && result != SQL_INVALID_HANDLE;)
+                {
+                    SQLLEN count = 0;
+                    result = m_api.SQLRowCount(counted, &count);
+                    ++counts[result];
+                }
+            });
             reader.emplace(m_api, parameters, disconnects);
         }
-        while (attempts < in_attempts && !disconnects.IsFreed())
+        while (attempts < in_attempts && !disconnects.IsFreed() && isCalling)
         {
             ++attempts;
             const SQLRETURN result = disconnects.Try([&] { return m_api.SQLDisconnect(session.Connection()); });
@@ -382,7 +396,7 @@ void HandleLifetimeScenarios::RefusedDisconnectChangesNothing(int in_attempts, b
             }
         }
         isDone = true;
-        counter.join();
+        counter->join();
         // The counter's last call may come after the disconnect went ahead.
         counts.erase(SQL_INVALID_HANDLE);
         for (const auto& count : Unexpected(counts))

@@ -31,13 +31,14 @@ public:
     HandleLifetimeScenarios(const OdbcApi& in_api, TestServer& io_server, std::string in_connectionString);
 
     /// Statement A has an open cursor that nobody touches while another thread calls
-    /// SQLRowCount on statement B and, when in_readsTheDescriptor, a third reads A's parameter
-    /// descriptor; SQLDisconnect is tried in_attempts times. Each refusal posts HY010 on the
-    /// connection and leaves A's cursor open and its descriptor found; each disconnect that goes
-    /// ahead begins a new connection. (Through the Driver Manager nothing reads the descriptor:
-    /// after a disconnect that went ahead the manager's own descriptor is gone, and a read of it
-    /// crashes in the manager.)
-    void RefusedDisconnectChangesNothing(int in_attempts, bool in_readsTheDescriptor);
+    /// SQLRowCount on statement B in a loop and a third reads A's parameter descriptor;
+    /// SQLDisconnect is tried in_attempts times. Each refusal posts HY010 on the connection and
+    /// leaves A's cursor open and its descriptor found; each disconnect that goes ahead begins a
+    /// new connection. Through the Driver Manager, which frees its own statements and
+    /// descriptors at a disconnect that goes ahead and crashes on a call that comes after, B
+    /// instead runs one execution that the server holds, the disconnects are tried only
+    /// meanwhile, and nothing reads the descriptor.
+    void RefusedDisconnectChangesNothing(int in_attempts, bool in_isThroughDriverManager);
 
     /// For each of in_frees, in_rounds times: one thread executes a statement that the server
     /// holds, the main thread tries the free until it goes ahead or the execution ends, and a
