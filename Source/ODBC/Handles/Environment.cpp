@@ -17,7 +17,6 @@
 
 #include <sqlext.h>
 
-#include <algorithm>
 #include <new>
 #include <utility>
 
