@@ -79,6 +79,16 @@ bool TranscodingRetriever::Retrieve(SQLLEN* io_length, SQLLEN* io_indicator)
         *io_indicator = 0;
     }
     const int64_t bufferLength = GetBufferLength();
+    if (!m_isBound && bufferLength < m_unitSize)
+    {
+        // No room even for the terminator: as with a copied value, nothing is written and even
+        // an empty value is cut.
+        if (io_length != nullptr)
+        {
+            *io_length = SQL_NO_TOTAL;
+        }
+        return m_more;
+    }
     m_converter->SetTarget(GetTarget(), m_isBound ? ClampToInt32(bufferLength)
                                                   : RoomBeforeTerminator(bufferLength, m_unitSize));
     const int64_t written = Fill();

@@ -318,25 +318,29 @@ TEST_F(PartialDataColumnTest, AZeroLengthBufferGetsNothingAndTheValueStaysUnread
 }
 
 // A buffer without room for a code unit besides the terminator takes no text: the value stays
-// whole for the next call, also where the converter has started on its first character.
+// whole for the next call, also where the converter has started on its first character. One
+// without room for the terminator cuts even an empty value.
 TEST_F(PartialDataColumnTest, ABufferWithoutRoomForACodeUnitLeavesTheValueWholeForTheNextCall)
 {
     struct Case
     {
         int16_t m_cType;
         int64_t m_bufferLength;
+        std::string m_value;
         std::string m_written;
         const char* m_rest;
     };
     const Case cases[] = {
-        {SQL_C_CHAR, 1, "#", "\xF0\x9F\x98\x80z/5"},
-        {SQL_C_WCHAR, 1, "#", "\xF0\x9F\x98\x80z/6"},
-        {SQL_C_WCHAR, 2, std::string(2, '\0'), "\xF0\x9F\x98\x80z/6"},
-        {SQL_C_WCHAR, 3, std::string(2, '\0') + "#", "\xF0\x9F\x98\x80z/6"},
+        {SQL_C_CHAR, 1, "\xF0\x9F\x98\x80z", "#", "\xF0\x9F\x98\x80z/5"},
+        {SQL_C_CHAR, 1, "", "#", "/0"},
+        {SQL_C_WCHAR, 1, "\xF0\x9F\x98\x80z", "#", "\xF0\x9F\x98\x80z/6"},
+        {SQL_C_WCHAR, 1, "", "#", "/0"},
+        {SQL_C_WCHAR, 2, "\xF0\x9F\x98\x80z", std::string(2, '\0'), "\xF0\x9F\x98\x80z/6"},
+        {SQL_C_WCHAR, 3, "\xF0\x9F\x98\x80z", std::string(2, '\0') + "#", "\xF0\x9F\x98\x80z/6"},
     };
     for (const Case& test : cases)
     {
-        PartialDataColumn& column = Column(SQL_VARCHAR, Bytes("\xF0\x9F\x98\x80z"));
+        PartialDataColumn& column = Column(SQL_VARCHAR, Bytes(test.m_value));
         AppBuffer small(test.m_cType, test.m_bufferLength);
         column.AttachCData(small.Wrapper());
         SQLLEN length = 0;
