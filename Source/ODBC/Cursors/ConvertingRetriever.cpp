@@ -23,8 +23,11 @@ namespace ODBC {
 
 using namespace Support;
 
-ConvertingRetriever::ConvertingRetriever(PartialDataColumn& in_column, DataSource& in_source, int16_t in_cType)
-    : DataRetriever(in_column, in_source, in_cType, false),
+ConvertingRetriever::ConvertingRetriever(PartialDataColumn& in_column,
+                                         DataSource& in_source,
+                                         int16_t in_cType,
+                                         bool in_isBound)
+    : DataRetriever(in_column, in_source, in_cType, in_isBound),
       m_scratch(std::make_unique<CDataWrapper>(
           TypedDataSingleton<SqlCTypeMetadataFactory>::GetOrDefault().CreateNewSqlCTypeMetadata(in_cType)))
 {

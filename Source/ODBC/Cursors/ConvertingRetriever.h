@@ -18,7 +18,7 @@ namespace ODBC {
 class ConvertingRetriever : public DataRetriever
 {
 public:
-    ConvertingRetriever(PartialDataColumn& in_column, DataSource& in_source, int16_t in_cType);
+    ConvertingRetriever(PartialDataColumn& in_column, DataSource& in_source, int16_t in_cType, bool in_isBound);
     ~ConvertingRetriever() override;
 
     /// A cut value reports SQL_NO_TOTAL. Of the converter's results only the truncations are

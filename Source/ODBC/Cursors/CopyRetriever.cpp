@@ -17,8 +17,8 @@ template <int in_unitSize>
 CopyRetriever<in_unitSize>::CopyRetriever(PartialDataColumn& in_column,
                                           DataSource& in_source,
                                           int16_t in_cType,
-                                          bool in_computeTotal)
-    : DataRetriever(in_column, in_source, in_cType, in_computeTotal)
+                                          bool in_isBound)
+    : DataRetriever(in_column, in_source, in_cType, in_isBound)
 {
 }
 
@@ -43,7 +43,7 @@ bool CopyRetriever<in_unitSize>::Retrieve(SQLLEN* io_length, SQLLEN* io_indicato
         }
         else
         {
-            *io_length = m_computeTotal ? copied + MeasureRest() : SQL_NO_TOTAL;
+            *io_length = m_isBound ? copied + MeasureRest() : SQL_NO_TOTAL;
         }
     }
     return m_more;
@@ -67,19 +67,30 @@ int64_t CopyRetriever<in_unitSize>::CopyPiece(SQLLEN* io_indicator, int64_t& out
     }
     // Whole code units only, so that no unit is split and the terminator stays aligned.
     const int64_t room = (bufferLength - in_unitSize) / in_unitSize * in_unitSize;
-    const Support::SqlData& piece = m_source.GetData(m_offset, room);
-    if (piece.IsNull())
-    {
-        DeliverNull(io_indicator);
-        return 0;
-    }
-    out_pieceLength = piece.GetLength();
-    const int64_t copied = std::min<int64_t>(out_pieceLength, room);
     char* target = GetTarget();
-    std::memcpy(target, piece.GetBuffer(), static_cast<size_t>(copied));
+    int64_t copied = 0;
+    for (;;)
+    {
+        const Support::SqlData& piece = m_source.GetData(m_offset, room - copied);
+        if (piece.IsNull())
+        {
+            DeliverNull(io_indicator);
+            return 0;
+        }
+        out_pieceLength += piece.GetLength();
+        const int64_t count = std::min<int64_t>(piece.GetLength(), room - copied);
+        std::memcpy(target + copied, piece.GetBuffer(), static_cast<size_t>(count));
+        copied += count;
+        m_offset += count;
+        m_more = m_source.HasMore();
+        // The source ends a cut piece on a whole character. SQLGetData's piece goes on into the
+        // next one, whose first bytes the source hands out when no more of it fits.
+        if (m_isBound || !m_more || copied == room || count == 0)
+        {
+            break;
+        }
+    }
     std::memset(target + copied, 0, in_unitSize);
-    m_offset += copied;
-    m_more = m_source.HasMore();
     return copied;
 }
 

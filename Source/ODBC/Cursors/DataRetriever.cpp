@@ -14,8 +14,8 @@ namespace ODBC {
 DataRetriever::DataRetriever(PartialDataColumn& in_column,
                              DataSource& in_source,
                              int16_t in_cType,
-                             bool in_computeTotal)
-    : m_column(in_column), m_source(in_source), m_cType(in_cType), m_computeTotal(in_computeTotal)
+                             bool in_isBound)
+    : m_column(in_column), m_source(in_source), m_cType(in_cType), m_isBound(in_isBound)
 {
 }
 

@@ -38,9 +38,9 @@ public:
     bool HasMore() const { return m_more; }
 
 protected:
-    /// Delivers the values of in_source (both not owned, owned by in_column) as C type in_cType;
-    /// with in_computeTotal a cut value reports its full length instead of SQL_NO_TOTAL.
-    DataRetriever(PartialDataColumn& in_column, DataSource& in_source, int16_t in_cType, bool in_computeTotal);
+    /// Delivers the values of in_source (both not owned, owned by in_column) as C type in_cType,
+    /// into a bound buffer with in_isBound and into SQLGetData's otherwise (see PartialDataColumn).
+    DataRetriever(PartialDataColumn& in_column, DataSource& in_source, int16_t in_cType, bool in_isBound);
 
     /// The application's buffer at the C data's offset; null when it has none.
     char* GetTarget() const;
@@ -61,7 +61,7 @@ protected:
     int64_t m_offset = 0;
     const int16_t m_cType;
     bool m_more = true;
-    const bool m_computeTotal;
+    const bool m_isBound;
 };
 
 } // namespace ODBC

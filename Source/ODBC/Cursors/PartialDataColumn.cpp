@@ -26,17 +26,17 @@ const char16_t TRUNCATION_WARNING_KEY[] = u"StrRightTruncWarn";
 std::unique_ptr<DataRetriever> MakeCopyRetriever(PartialDataColumn& in_column,
                                                  int16_t in_cType,
                                                  uint8_t in_unitSize,
-                                                 bool in_computeTotal)
+                                                 bool in_isBound)
 {
     DataSource& source = in_column.GetSource();
     switch (in_unitSize)
     {
     case 1:
-        return std::make_unique<CopyRetriever<1>>(in_column, source, in_cType, in_computeTotal);
+        return std::make_unique<CopyRetriever<1>>(in_column, source, in_cType, in_isBound);
     case 2:
-        return std::make_unique<CopyRetriever<2>>(in_column, source, in_cType, in_computeTotal);
+        return std::make_unique<CopyRetriever<2>>(in_column, source, in_cType, in_isBound);
     default:
-        return std::make_unique<CopyRetriever<4>>(in_column, source, in_cType, in_computeTotal);
+        return std::make_unique<CopyRetriever<4>>(in_column, source, in_cType, in_isBound);
     }
 }
 
@@ -44,8 +44,8 @@ std::unique_ptr<DataRetriever> MakeCopyRetriever(PartialDataColumn& in_column,
 
 PartialDataColumn::PartialDataColumn(std::unique_ptr<DataSource> in_source,
                                      IDiagManager& in_diagnostics,
-                                     bool in_computeTotal)
-    : m_source(std::move(in_source)), m_diagnostics(in_diagnostics), m_computeTotal(in_computeTotal)
+                                     bool in_isBound)
+    : m_source(std::move(in_source)), m_diagnostics(in_diagnostics), m_isBound(in_isBound)
 {
 }
 
@@ -76,7 +76,7 @@ std::unique_ptr<DataRetriever> PartialDataColumn::MakeRetriever(int16_t in_cType
     const SqlTypeMetadata& metadata = m_source->GetMetadata();
     if (in_cType == SQL_C_BINARY || metadata.IsBinary())
     {
-        return std::make_unique<ConvertingRetriever>(*this, *m_source, in_cType);
+        return std::make_unique<ConvertingRetriever>(*this, *m_source, in_cType, m_isBound);
     }
     const bool isWide = in_cType == SQL_C_WCHAR;
     const EncodingType bufferEncoding =
@@ -84,9 +84,9 @@ std::unique_ptr<DataRetriever> PartialDataColumn::MakeRetriever(int16_t in_cType
     if (metadata.GetEncoding() == bufferEncoding)
     {
         return MakeCopyRetriever(*this, in_cType, isWide ? EncodingInfo::GetCodeUnitSize(bufferEncoding) : 1,
-                                 m_computeTotal);
+                                 m_isBound);
     }
-    return std::make_unique<TranscodingRetriever>(*this, *m_source, in_cType, m_computeTotal, bufferEncoding);
+    return std::make_unique<TranscodingRetriever>(*this, *m_source, in_cType, m_isBound, bufferEncoding);
 }
 
 void PartialDataColumn::Reset()

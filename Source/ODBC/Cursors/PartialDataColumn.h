@@ -20,9 +20,12 @@ class PartialDataColumn
 {
 public:
     /// Delivers the values of in_source (owned from now on), posting to in_diagnostics (not
-    /// owned). With in_computeTotal a cut value reports its full length where it can, as bound
-    /// columns and output parameters do; SQLGetData reports SQL_NO_TOTAL.
-    PartialDataColumn(std::unique_ptr<DataSource> in_source, IDiagManager& in_diagnostics, bool in_computeTotal);
+    /// owned). With in_isBound it fills the buffers of bound columns and output parameters: a cut
+    /// value keeps whole characters, as nothing follows it, and reports its full length where it
+    /// can. Otherwise it serves SQLGetData, whose readers take a cut piece to be full: every cut
+    /// piece fills the buffer, also where that splits a character, which the next piece goes on
+    /// with; the length reported is SQL_NO_TOTAL.
+    PartialDataColumn(std::unique_ptr<DataSource> in_source, IDiagManager& in_diagnostics, bool in_isBound);
     ~PartialDataColumn();
 
     PartialDataColumn(const PartialDataColumn&) = delete;
@@ -71,7 +74,7 @@ private:
     IDiagManager& m_diagnostics;
     std::unique_ptr<DataRetriever> m_retriever;
     int64_t m_rowNumber = 0;
-    const bool m_computeTotal;
+    const bool m_isBound;
 };
 
 } // namespace ODBC

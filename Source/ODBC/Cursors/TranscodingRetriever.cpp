@@ -7,6 +7,7 @@
 #include "ODBC/Exceptions/ODBCInternalException.h"
 #include "Support/EncodingConverter.h"
 #include "Support/EncodingConverterFactory.h"
+#include "Support/EncodingInfo.h"
 #include "Support/Platform.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
@@ -30,16 +31,25 @@ int32_t ClampToInt32(int64_t in_length)
     return static_cast<int32_t>(std::clamp<int64_t>(in_length, 0, INT32_MAX));
 }
 
+/// The bytes of the whole code units of in_unitSize bytes that fit before a terminator in
+/// in_bufferLength bytes.
+int32_t RoomBeforeTerminator(int64_t in_bufferLength, uint8_t in_unitSize)
+{
+    return ClampToInt32(in_bufferLength - in_unitSize) / in_unitSize * in_unitSize;
+}
+
 } // namespace
 
 TranscodingRetriever::TranscodingRetriever(PartialDataColumn& in_column,
                                            DataSource& in_source,
                                            int16_t in_cType,
-                                           bool in_computeTotal,
+                                           bool in_isBound,
                                            EncodingType in_targetEncoding)
-    : DataRetriever(in_column, in_source, in_cType, in_computeTotal),
+    : DataRetriever(in_column, in_source, in_cType, in_isBound),
+      // Only a bound buffer ends on whole characters, which a terminating converter keeps to.
       m_converter(Platform::GetPlatform()->GetEncodingConverterFactory().CreateConverter(
-          in_source.GetMetadata().GetEncoding(), in_targetEncoding, true)),
+          in_source.GetMetadata().GetEncoding(), in_targetEncoding, in_isBound)),
+      m_unitSize(EncodingInfo::GetCodeUnitSize(in_targetEncoding)),
       m_pieceSize(std::max(1, DSI::DSIDriverSingleton::GetCopiedSize(DSI::DRIVER_PROP_PARAMETER_SOURCE_SIZE)))
 {
 }
@@ -68,14 +78,35 @@ bool TranscodingRetriever::Retrieve(SQLLEN* io_length, SQLLEN* io_indicator)
     {
         *io_indicator = 0;
     }
-    m_converter->SetTarget(GetTarget(), ClampToInt32(GetBufferLength()));
+    const int64_t bufferLength = GetBufferLength();
+    if (!m_isBound && bufferLength < m_unitSize)
+    {
+        // No room even for the terminator: as with a copied value, nothing is written and even
+        // an empty value is cut.
+        if (io_length != nullptr)
+        {
+            *io_length = SQL_NO_TOTAL;
+        }
+        return m_more;
+    }
+    m_converter->SetTarget(GetTarget(), m_isBound ? ClampToInt32(bufferLength)
+                                                  : RoomBeforeTerminator(bufferLength, m_unitSize));
     const int64_t written = Fill();
+    Terminate(written);
     m_more = TextRemains();
     if (io_length != nullptr)
     {
-        *io_length = !m_more ? written : m_computeTotal ? written + MeasureRest() : SQL_NO_TOTAL;
+        *io_length = !m_more ? written : m_isBound ? written + MeasureRest() : SQL_NO_TOTAL;
     }
     return m_more;
+}
+
+void TranscodingRetriever::Terminate(int64_t in_written)
+{
+    if (!m_isBound && GetBufferLength() >= m_unitSize)
+    {
+        std::fill_n(GetTarget() + in_written, m_unitSize, '\0');
+    }
 }
 
 int64_t TranscodingRetriever::Fill()

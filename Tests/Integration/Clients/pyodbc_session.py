@@ -108,6 +108,40 @@ def parameter_lengths(data_source):
     return {"outcomes": outcomes, "sent": LONG_TEXT, "read": read}
 
 
+# Characters of two, three and four UTF-8 bytes, the last two UTF-16 code units.
+EDGE_CHARACTERS = ["\u00e9", "\u20ac", "\U0001F600"]
+
+# pyodbc reads a text first into 4,096 bytes: 2,047 UTF-16 code units, or 4,095 bytes as UTF-8.
+# The characters fall at every place around those edges.
+EDGE_TEXTS = ["a" * before + character + "b" for character in EDGE_CHARACTERS
+              for before in list(range(2043, 2048)) + list(range(4090, 4096))]
+
+# A long text whose characters fall across the edges of pyodbc's later, larger pieces.
+MIXED_TEXT = "ab\u00e9\u20ac\U0001F600q" * 8000
+
+
+def texts_in_pieces(data_source):
+    """Each text read back as wide characters, as pyodbc reads text by default, and as UTF-8
+    narrow characters: for each that came back otherwise, the way, its length and end, and the
+    length and end of what came back."""
+    differing = []
+    for way in ("wide", "narrow"):
+        connection = pyodbc.connect("DSN=" + data_source, autocommit=True)
+        if way == "narrow":
+            for sql_type in (pyodbc.SQL_CHAR, pyodbc.SQL_WCHAR):
+                connection.setdecoding(sql_type, encoding="utf-8", ctype=pyodbc.SQL_CHAR)
+        cursor = connection.cursor()
+        for text in EDGE_TEXTS + [MIXED_TEXT]:
+            try:
+                read = cursor.execute("select '%s' as v" % text).fetchone()[0]
+            except (pyodbc.Error, UnicodeDecodeError) as error:
+                read = repr(error)
+            if read != text:
+                differing.append([way, len(text), text[-2:], len(read), read[-8:]])
+        connection.close()
+    return differing
+
+
 # Queries whose text does not begin with "select", each run directly and prepared with a parameter.
 ROW_QUERIES = ["with x(n) as (select 1) select n + %s from x", "/* note */ select 1 + %s", "-- note\nselect 1 + %s",
                "values (1 + %s)"]
@@ -202,6 +236,7 @@ def main():
 
     report["datetimes"] = datetimes(connection)
     report["parameter_lengths"] = parameter_lengths(data_source)
+    report["texts_in_pieces"] = texts_in_pieces(data_source)
     report["long_errors"] = long_errors(cursor, long_error_statements)
 
     report["row_queries"] = row_queries(cursor)

@@ -138,6 +138,10 @@ class PyodbcTest(unittest.TestCase):
         # Bound with execute, then with fast_executemany.
         self.assertEqual(lengths["read"], [lengths["sent"], lengths["sent"]])
 
+    def test_texts_read_in_pieces_come_back_exactly_wide_and_narrow(self):
+        # A piece that stops short of pyodbc's buffer leaves its terminator in the text.
+        self.assertEqual(self.report["texts_in_pieces"], [])
+
     def test_long_server_messages_raise_the_servers_error(self):
         for size, start in LONG_ERRORS.items():
             with self.subTest(size=size):

@@ -248,7 +248,7 @@ TEST_F(FetchEndToEndTest, EveryTypeThroughSQLGetDataTextInPieces)
 
 /// Reads one cell of the first row of in_sql in pieces of in_bufferLength bytes, checking each
 /// piece's length indicator and that only the last one comes without 01004; the pieces, joined.
-/// A piece that is cut ends at its terminator, wherever it falls in the buffer.
+/// A piece that is cut fills the buffer up to its terminator, as clients take it to.
 std::string ReadInPieces(OdbcStatement& io_statement,
                          const std::string& in_sql,
                          SQLSMALLINT in_cType,
@@ -274,11 +274,8 @@ std::string ReadInPieces(OdbcStatement& io_statement,
         if (result == SQL_SUCCESS_WITH_INFO)
         {
             EXPECT_EQ(Pelta::Test::ReadDiagnostics(SQL_HANDLE_STMT, io_statement.Handle()).at(0).state, "01004");
-            taken = 0;
-            while (taken + unit <= piece.size() && (piece[taken] != 0 || (unit == 2 && piece[taken + 1] != 0)))
-            {
-                taken += unit;
-            }
+            taken = (piece.size() - unit) / unit * unit;
+            EXPECT_EQ(std::string(piece.data() + taken, unit), std::string(unit, '\0'));
             if (taken == 0)
             {
                 ADD_FAILURE() << "a cut piece holds nothing: the read does not move on";
@@ -316,11 +313,16 @@ TEST_F(FetchEndToEndTest, TextInPiecesThroughSQLGetData)
         // A JSON object's text.
         {"select value from sample_object where id = 1", SQL_C_CHAR, 5, "{\"a\":1,\"b\":\"x\"}", 4},
         // Room for one code unit: a character beyond U+FFFF comes as its two surrogates, one a
-        // piece, and as UTF-8 a byte a piece; with room for two units it comes whole.
+        // piece, and as UTF-8 a byte a piece. A piece is full also where that splits a character.
         {"select '" + SMILE + "' as v", SQL_C_WCHAR, 4, SMILE, 4},
         {"select '" + SMILE + "' as v", SQL_C_WCHAR, 5, SMILE, 4},
-        {"select '" + SMILE + "' as v", SQL_C_WCHAR, 6, SMILE, 3},
+        {"select '" + SMILE + "' as v", SQL_C_WCHAR, 6, SMILE, 2},
         {"select '" + SMILE + "' as v", SQL_C_CHAR, 2, SMILE, 6},
+        {"select '" + SMILE + "' as v", SQL_C_CHAR, 4, SMILE, 2},
+        // The first piece of 4,096 bytes that clients read: it ends inside the character.
+        {"select '" + std::string(2046, 'a') + "\U0001F600b' as v", SQL_C_WCHAR, 4096,
+         std::string(2046, 'a') + "\U0001F600b", 2},
+        {"select '" + std::string(4093, 'a') + "\u20acb' as v", SQL_C_CHAR, 4096, std::string(4093, 'a') + "\u20acb", 2},
     };
     OdbcStatement statement = m_connection.NewStatement();
     for (const auto& c : cases)
@@ -401,12 +403,7 @@ void CannedLongText(const std::string& in_statement, const std::string& in_text)
               200);
 }
 
-bool IsLeadSurrogate(char16_t in_unit)
-{
-    return in_unit >= 0xD800 && in_unit < 0xDC00;
-}
-
-TEST_F(FetchEndToEndTest, ALongTextIsReadInWholeCharactersPieceByPiece)
+TEST_F(FetchEndToEndTest, ALongTextIsReadInFullPiecesWhereverItsCharactersFall)
 {
     const char STATEMENT[] = "select long mixed text";
     const std::string text = MixedText(4 << 20);
@@ -436,7 +433,6 @@ TEST_F(FetchEndToEndTest, ALongTextIsReadInWholeCharactersPieceByPiece)
         std::vector<char> buffer(static_cast<size_t>(c.bufferLength));
         std::u16string wide;
         std::string narrow;
-        int cutPieces = 0;
         SQLLEN indicator = 0;
         SQLRETURN result;
         while ((result = SQLGetData(statement.Handle(), 1, c.cType, buffer.data(), c.bufferLength, &indicator))
@@ -444,25 +440,19 @@ TEST_F(FetchEndToEndTest, ALongTextIsReadInWholeCharactersPieceByPiece)
         {
             ASSERT_EQ(indicator, SQL_NO_TOTAL);
             ASSERT_EQ(Pelta::Test::ReadDiagnostics(SQL_HANDLE_STMT, statement.Handle()).at(0).state, "01004");
-            // A piece holds whole characters and is cut short only by the one that did not fit.
-            size_t units = 0;
+            // Every cut piece is full, though the rounds put every kind of character at its end.
             if (isWide)
             {
                 const std::u16string piece(reinterpret_cast<const char16_t*>(buffer.data()));
-                units = piece.size();
-                ASSERT_FALSE(IsLeadSurrogate(piece.back()));
+                ASSERT_EQ(piece.size(), room);
                 wide += piece;
             }
             else
             {
                 const std::string piece(buffer.data());
-                units = piece.size();
+                ASSERT_EQ(piece.size(), room);
                 narrow += piece;
-                ASSERT_NE(static_cast<unsigned char>(text[narrow.size()]) & 0xC0, 0x80);
             }
-            ASSERT_LE(units, room);
-            ASSERT_GE(units + (isWide ? 1 : 3), room);
-            cutPieces += units < room ? 1 : 0;
         }
         ASSERT_EQ(result, SQL_SUCCESS);
         ASSERT_GE(indicator, 0);
@@ -477,8 +467,6 @@ TEST_F(FetchEndToEndTest, ALongTextIsReadInWholeCharactersPieceByPiece)
             narrow.append(buffer.data(), static_cast<size_t>(indicator));
             EXPECT_EQ(narrow, text);
         }
-        // Pieces of a size that the rounds do not divide meet a character that does not fit.
-        EXPECT_EQ(cutPieces > 0, room < (isWide ? wideUnits : text.size()));
         EXPECT_EQ(SQLGetData(statement.Handle(), 1, c.cType, buffer.data(), c.bufferLength, &indicator), SQL_NO_DATA);
         EXPECT_EQ(SQLCloseCursor(statement.Handle()), SQL_SUCCESS);
     }

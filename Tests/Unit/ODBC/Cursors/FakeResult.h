@@ -7,6 +7,7 @@
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+#include "Support/Utf8Boundary.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -83,7 +84,12 @@ public:
         }
         const int64_t size = static_cast<int64_t>(cell->size());
         const int64_t rest = std::max<int64_t>(size - in_offset, 0);
-        const int64_t length = in_maxLength < 0 ? rest : std::min(rest, in_maxLength);
+        int64_t length = in_maxLength < 0 ? rest : std::min(rest, in_maxLength);
+        if (m_cutsOnWholeUtf8Characters && length < rest)
+        {
+            const size_t whole = Support::EndOfWholeUtf8Characters(cell->data() + in_offset, static_cast<size_t>(length));
+            length = whole > 0 ? static_cast<int64_t>(whole) : length;
+        }
         io_data.SetLength(static_cast<uint32_t>(length));
         std::memcpy(io_data.GetBuffer(), cell->data() + std::min(in_offset, size), static_cast<size_t>(length));
         return in_offset + length < size;
@@ -112,6 +118,9 @@ public:
     /// From this retrieval on (counted from 0) every cell reads as NULL; -1 for never.
     int64_t m_nullFrom = -1;
     bool m_acceptsBulk = false;
+    /// Cut pieces end on whole UTF-8 characters unless the limit is smaller than the next one,
+    /// as the result sets' text pieces do.
+    bool m_cutsOnWholeUtf8Characters = false;
     /// Serves a bulk fetch: the rows wanted and the bulk columns; returns the rows fetched.
     std::function<uint64_t(uint64_t, const DSI::BulkFetchColumns&)> m_bulkFetch;
 

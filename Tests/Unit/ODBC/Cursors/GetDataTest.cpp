@@ -27,17 +27,29 @@ std::string Hex(const char* in_bytes, SQLLEN in_length)
     return hex;
 }
 
-/// Wide text as UTF-8; a lone surrogate, the whole of a piece with room for one code unit, as
-/// <XXXX>.
+/// Wide text up to its terminator as UTF-8; a surrogate that a piece's end parts from its pair
+/// as <XXXX>.
 std::string WideText(const char16_t* in_text)
 {
-    if (in_text[0] >= 0xD800 && in_text[0] < 0xE000 && in_text[1] == 0)
+    const std::u16string text(in_text);
+    const bool isCutAtStart = !text.empty() && text.front() >= 0xDC00 && text.front() < 0xE000;
+    const bool isCutAtEnd = !text.empty() && text.back() >= 0xD800 && text.back() < 0xDC00;
+    const size_t first = isCutAtStart ? 1 : 0;
+    const size_t last = text.size() - (isCutAtEnd && text.size() > first ? 1 : 0);
+    std::string utf8;
+    char unit[8];
+    if (isCutAtStart)
     {
-        char unit[8];
-        std::snprintf(unit, sizeof unit, "<%04X>", static_cast<unsigned>(in_text[0]));
-        return unit;
+        std::snprintf(unit, sizeof unit, "<%04X>", static_cast<unsigned>(text.front()));
+        utf8 += unit;
     }
-    return orvik_wstring(in_text).GetAsUTF8();
+    utf8 += orvik_wstring(text.substr(first, last - first).c_str()).GetAsUTF8();
+    if (last < text.size())
+    {
+        std::snprintf(unit, sizeof unit, "<%04X>", static_cast<unsigned>(text.back()));
+        utf8 += unit;
+    }
+    return utf8;
 }
 
 class GetDataTest : public CursorStatementTest
@@ -98,7 +110,8 @@ TEST_F(GetDataTest, CharacterWideAndBinaryDataComeInPiecesEndingWithNoData)
         {"wide text", SQL_VARCHAR, Bytes("h\xC3\xA9llo!"), SQL_C_WCHAR, 8, "h\xC3\xA9l/-4+ lo!/6 NO_DATA"},
         // Room for one code unit: a surrogate pair comes a half at a time.
         {"wide text in units", SQL_VARCHAR, Bytes("a\xF0\x9F\x98\x80z"), SQL_C_WCHAR, 4, "a/-4+ <D83D>/-4+ <DE00>/-4+ z/2 NO_DATA"},
-        {"wide text in pairs", SQL_VARCHAR, Bytes("a\xF0\x9F\x98\x80z"), SQL_C_WCHAR, 6, "a/-4+ \xF0\x9F\x98\x80/-4+ z/2 NO_DATA"},
+        // Room for two: the pair is split between two full pieces.
+        {"wide text in pairs", SQL_VARCHAR, Bytes("a\xF0\x9F\x98\x80z"), SQL_C_WCHAR, 6, "a<D83D>/-4+ <DE00>z/4 NO_DATA"},
         {"binary", SQL_VARBINARY, Bytes("ABCDEFGHIJKLMNOPQRSTUVWXY"), SQL_C_BINARY, 10,
          "4142434445464748494A/-4+ 4B4C4D4E4F5051525354/-4+ 5556575859/5 NO_DATA"},
         {"binary as text", SQL_VARBINARY, Bytes("\x0A\x0B\x0C"), SQL_C_CHAR, 5, "0A0B/-4+ 0C/2 NO_DATA"},

@@ -2,6 +2,7 @@
 #include "ODBC/Cursors/PartialDataColumn.h"
 #include "ODBC/Cursors/ResultColumnSource.h"
 #include "ODBC/Exceptions/DataWarningOrError.h"
+#include "Support/EncodingRegistry.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
 
@@ -37,13 +38,13 @@ class PartialDataColumnTest : public DiagnosticsTest
 {
 protected:
     /// A column over the single cell in_cell of SQL type in_sqlType, positioned on its row.
-    PartialDataColumn& Column(int16_t in_sqlType, const Cell& in_cell, bool in_computeTotal = false)
+    PartialDataColumn& Column(int16_t in_sqlType, const Cell& in_cell, bool in_isBound = false)
     {
         m_result = std::make_unique<FakeResult>(std::vector<int16_t>{in_sqlType}, std::vector<std::vector<Cell>>{{in_cell}});
         m_result->MoveTo(0);
         m_column = std::make_unique<PartialDataColumn>(
             std::make_unique<ResultColumnSource>(*m_result, 0, m_result->GetMetadata(0)), m_diagnostics,
-            in_computeTotal);
+            in_isBound);
         return *m_column;
     }
 
@@ -112,6 +113,78 @@ TEST_F(PartialDataColumnTest, EveryCutPieceForSQLGetDataPostsTheTruncationWarnin
     EXPECT_EQ("abc/-4+ def/-4+ gh/2", ReadAll(column, SQL_C_CHAR, 4));
     EXPECT_EQ((std::vector<std::string>{"01004@1,1", "01004@1,1"}), Records());
     EXPECT_EQ("en-US[1:StrRightTruncWarn]", Message(1));
+}
+
+/// in_ascii in the code units of in_unitSize bytes that ASCII takes in the buffer's encoding.
+std::string AsciiUnits(const std::string& in_ascii, size_t in_unitSize)
+{
+    std::string units;
+    for (const char c : in_ascii)
+    {
+        units += c;
+        units.append(in_unitSize - 1, '\0');
+    }
+    return units;
+}
+
+// Clients that read a long value in pieces take every cut piece to be full: one that stops short
+// of the buffer hands them its terminator as text. So a cut piece fills the buffer, also where
+// that splits a character, and the next piece goes on from the next byte or code unit. The
+// source ends its pieces on whole characters, as the result sets do.
+TEST_F(PartialDataColumnTest, EveryCutPieceOfSQLGetDataFillsTheBufferWhereverACharacterFalls)
+{
+    const EncodingType EUC_JP = EncodingRegistry::LookUpName("EUC-JP");
+    struct Case
+    {
+        int16_t m_cType;
+        EncodingType m_ansiEncoding;
+        int64_t m_bufferLength;
+        /// The character as the source holds it (UTF-8), and as the buffer gets it.
+        std::string m_character;
+        std::string m_delivered;
+    };
+    const Case cases[] = {
+        {SQL_C_CHAR, ENC_UTF8, 8, "\xC3\xA9", "\xC3\xA9"},
+        {SQL_C_CHAR, ENC_UTF8, 8, "\xE2\x82\xAC", "\xE2\x82\xAC"},
+        {SQL_C_CHAR, ENC_UTF8, 8, "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+        {SQL_C_CHAR, ENC_UTF8, 2, "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+        {SQL_C_CHAR, EUC_JP, 8, "\xE3\x81\x82", "\xA4\xA2"},
+        {SQL_C_WCHAR, ENC_UTF8, 9, "\xC3\xA9", std::string("\xE9\x00", 2)},
+        {SQL_C_WCHAR, ENC_UTF8, 9, "\xE2\x82\xAC", "\xAC\x20"},
+        {SQL_C_WCHAR, ENC_UTF8, 9, "\xF0\x9F\x98\x80", std::string("\x3D\xD8\x00\xDE", 4)},
+        {SQL_C_WCHAR, ENC_UTF8, 4, "\xF0\x9F\x98\x80", std::string("\x3D\xD8\x00\xDE", 4)},
+    };
+    for (const Case& test : cases)
+    {
+        orvik_wstring::InitializeAnsiEncoding(test.m_ansiEncoding);
+        const size_t unit = test.m_cType == SQL_C_WCHAR ? 2 : 1;
+        const size_t room = (static_cast<size_t>(test.m_bufferLength) - unit) / unit * unit;
+        // The character at every place of the first two pieces.
+        for (size_t before = 0; before <= 2 * room / unit; ++before)
+        {
+            const std::string expected =
+                AsciiUnits(std::string(before, 'a'), unit) + test.m_delivered + AsciiUnits("bc", unit);
+            SCOPED_TRACE(Hex(expected.data(), static_cast<int64_t>(expected.size())) + " in " +
+                         std::to_string(test.m_bufferLength));
+            PartialDataColumn& column = Column(SQL_VARCHAR, Bytes(std::string(before, 'a') + test.m_character + "bc"));
+            m_result->m_cutsOnWholeUtf8Characters = true;
+            AppBuffer buffer(test.m_cType, test.m_bufferLength);
+            std::string joined;
+            bool more = true;
+            for (int calls = 0; more && calls < 50; ++calls)
+            {
+                column.AttachCData(buffer.Wrapper());
+                SQLLEN length = 0;
+                more = column.RetrieveForGetData(&length, &length, 1);
+                const size_t taken = more ? room : static_cast<size_t>(length);
+                EXPECT_EQ(more ? SQL_NO_TOTAL : static_cast<SQLLEN>(expected.size() - joined.size()), length);
+                EXPECT_EQ(std::string(unit, '\0'), std::string(buffer.Data() + taken, unit));
+                joined.append(buffer.Data(), taken);
+            }
+            EXPECT_EQ(Hex(expected.data(), static_cast<int64_t>(expected.size())),
+                      Hex(joined.data(), static_cast<int64_t>(joined.size())));
+        }
+    }
 }
 
 // A wide buffer of an odd length holds whole code units only: no unit is split, so every later
@@ -244,6 +317,40 @@ TEST_F(PartialDataColumnTest, AZeroLengthBufferGetsNothingAndTheValueStaysUnread
     }
 }
 
+// A buffer without room for a code unit besides the terminator takes no text: the value stays
+// whole for the next call, also where the converter has started on its first character. One
+// without room for the terminator cuts even an empty value.
+TEST_F(PartialDataColumnTest, ABufferWithoutRoomForACodeUnitLeavesTheValueWholeForTheNextCall)
+{
+    struct Case
+    {
+        int16_t m_cType;
+        int64_t m_bufferLength;
+        std::string m_value;
+        std::string m_written;
+        const char* m_rest;
+    };
+    const Case cases[] = {
+        {SQL_C_CHAR, 1, "\xF0\x9F\x98\x80z", "#", "\xF0\x9F\x98\x80z/5"},
+        {SQL_C_CHAR, 1, "", "#", "/0"},
+        {SQL_C_WCHAR, 1, "\xF0\x9F\x98\x80z", "#", "\xF0\x9F\x98\x80z/6"},
+        {SQL_C_WCHAR, 1, "", "#", "/0"},
+        {SQL_C_WCHAR, 2, "\xF0\x9F\x98\x80z", std::string(2, '\0'), "\xF0\x9F\x98\x80z/6"},
+        {SQL_C_WCHAR, 3, "\xF0\x9F\x98\x80z", std::string(2, '\0') + "#", "\xF0\x9F\x98\x80z/6"},
+    };
+    for (const Case& test : cases)
+    {
+        PartialDataColumn& column = Column(SQL_VARCHAR, Bytes(test.m_value));
+        AppBuffer small(test.m_cType, test.m_bufferLength);
+        column.AttachCData(small.Wrapper());
+        SQLLEN length = 0;
+        EXPECT_TRUE(column.RetrieveForGetData(&length, &length, 1));
+        EXPECT_EQ(SQL_NO_TOTAL, length);
+        EXPECT_EQ(test.m_written, std::string(small.Data(), test.m_written.size())) << test.m_bufferLength;
+        EXPECT_EQ(test.m_rest, ReadAll(column, test.m_cType, 64)) << test.m_bufferLength;
+    }
+}
+
 TEST_F(PartialDataColumnTest, ADefaultTypeStandsForTheSourceTypesDefaultAndAnotherTypeGetsAnotherRetriever)
 {
     PartialDataColumn& column = Column(SQL_VARCHAR, Bytes("abc"));
@@ -263,7 +370,7 @@ TEST_F(PartialDataColumnTest, ANullPieceAfterDataOfTheSameValueIsAnInternalError
     struct Case
     {
         int16_t m_cType;
-        bool m_computeTotal;
+        bool m_isBound;
         std::string m_value;
     };
     const Case cases[] = {
@@ -275,7 +382,7 @@ TEST_F(PartialDataColumnTest, ANullPieceAfterDataOfTheSameValueIsAnInternalError
     };
     for (const Case& test : cases)
     {
-        PartialDataColumn& column = Column(SQL_VARCHAR, Bytes(test.m_value), test.m_computeTotal);
+        PartialDataColumn& column = Column(SQL_VARCHAR, Bytes(test.m_value), test.m_isBound);
         m_result->m_nullFrom = 1;
         AppBuffer buffer(test.m_cType, 5);
         column.AttachCData(buffer.Wrapper());
