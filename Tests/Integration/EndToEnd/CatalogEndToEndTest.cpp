@@ -63,6 +63,11 @@ TEST_F(CatalogEndToEndTest, ColumnsOfATable)
     EXPECT_EQ(Column(rows, 4), (std::vector<std::string>{std::to_string(SQL_WVARCHAR), std::to_string(SQL_INTEGER),
                                                         std::to_string(SQL_DOUBLE), std::to_string(SQL_TYPE_TIMESTAMP)}));
     EXPECT_EQ(Column(rows, 16), (std::vector<std::string>{"1", "2", "3", "4"}));
+    // COLUMN_SIZE counts characters; BUFFER_LENGTH and CHAR_OCTET_LENGTH the bytes of the longest
+    // value, 4 a character.
+    EXPECT_EQ(Column(rows, 6), (std::vector<std::string>{"4000", "10", "53", "26"}));
+    EXPECT_EQ(Column(rows, 7), (std::vector<std::string>{"16000", "4", "8", "16"}));
+    EXPECT_EQ(Column(rows, 15), (std::vector<std::string>{"16000", "<null>", "<null>", "<null>"}));
 }
 
 TEST_F(CatalogEndToEndTest, PrimaryKeysInKeyOrder)
