@@ -22,6 +22,7 @@
 #include "DSI/DSIException.h"
 #include "DSI/DSILog.h"
 #include "DSI/DSIStatement.h"
+#include "DSI/StatementPropertyKey.h"
 #include "Support/AttributeData.h"
 #include "Support/NumberConverter.h"
 #include "Support/Platform.h"
@@ -131,6 +132,7 @@ std::unique_ptr<IResult> DSIDataEngine::MakeNewMetadataResult(uint32_t in_tableI
 
     std::unique_ptr<DSIMetadataResult> result =
         CreateMetadataResult(in_tableId, restrictionMap, std::move(source), columns, filters);
+    result->LimitRows(m_statement->GetProperty(STMT_PROP_MAX_ROWS)->GetUIntNativeValue());
     return CreateResultAdapter(adapterMode, in_tableId, in_restrictions, std::move(result));
 }
 

@@ -38,8 +38,9 @@ public:
     /// The result of catalog function in_tableId (DSIMetadataTableId) called with in_restrictions,
     /// its arguments in ODBC order; in_escape and in_quote are the connection's search-pattern
     /// escape and identifier quote, in_isMetadataId the statement's SQL_ATTR_METADATA_ID. The
-    /// caller owns it. An id above 14 throws DSIException "InvalidMetadataTableID" (the id) before
-    /// the back end is asked; every other failure propagates, and nothing made survives it.
+    /// caller owns it. It shows at most the statement's SQL_ATTR_MAX_ROWS rows, counted after the
+    /// filters. An id above 14 throws DSIException "InvalidMetadataTableID" (the id) before the
+    /// back end is asked; every other failure propagates, and nothing made survives it.
     virtual std::unique_ptr<IResult> MakeNewMetadataResult(uint32_t in_tableId,
                                                            const std::vector<Support::Variant>& in_restrictions,
                                                            const Support::orvik_wstring& in_escape,

@@ -6,7 +6,6 @@
 #include "Pelta/PeltaConstants.h"
 #include "Pelta/PeltaResultSet.h"
 #include "Pelta/PeltaTypeUtilities.h"
-#include "Support/EncodingInfo.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 #include "Support/TypedDataWrapper/SqlTypeUtilities.h"
@@ -64,21 +63,12 @@ int64_t ColumnSize(int16_t in_sqlType, uint32_t in_maxColumnSize)
                                                                            : DefaultColumnSize(in_sqlType);
 }
 
-// The octet length of a default value of the type, as the ODBC layer computes one: wide
-// characters count in code units of in_unitSize bytes (those of the encoding when 0).
-int64_t OctetLength(int16_t in_sqlType, uint8_t in_unitSize)
+// The bytes of the longest value of a column of the type (BUFFER_LENGTH and CHAR_OCTET_LENGTH):
+// for text, those of a value of the column size, which is in characters.
+int64_t OctetLength(int16_t in_sqlType, uint32_t in_maxColumnSize)
 {
-    const std::unique_ptr<SqlTypeMetadata> metadata = DefaultMetadata(in_sqlType);
-    if (metadata->IsWideCharacter())
-    {
-        const uint8_t unit = in_unitSize != 0 ? in_unitSize : Orvik::Support::EncodingInfo::GetCodeUnitSize(metadata->GetEncoding());
-        return DefaultColumnSize(in_sqlType) * unit;
-    }
-    if (!metadata->IsCharacter() && !metadata->IsBinary())
-    {
-        return static_cast<int64_t>(metadata->GetOctetLength());
-    }
-    return DefaultColumnSize(in_sqlType);
+    const int64_t columnSize = ColumnSize(in_sqlType, in_maxColumnSize);
+    return static_cast<int64_t>(DefaultMetadata(in_sqlType)->GetTransferOctetLength(static_cast<uint32_t>(columnSize)));
 }
 
 bool WriteNumber(int64_t in_value, SqlData& io_target)
@@ -164,7 +154,7 @@ bool PeltaColumnsMetadataSource::WriteTypeAttribute(int32_t in_tag,
     case DSI_TAG_TYPE_NAME:
         return PeltaCatalogValue::WriteText(PeltaTypeUtilities::GetTypeName(in_typeId), io_target, in_offset, in_maxLength);
     case DSI_TAG_COLUMN_SIZE: return WriteNumber(ColumnSize(in_sqlType, m_maxColumnSize), io_target);
-    case DSI_TAG_BUFFER_LENGTH: return WriteNumber(OctetLength(in_sqlType, 0), io_target);
+    case DSI_TAG_BUFFER_LENGTH: return WriteNumber(OctetLength(in_sqlType, m_maxColumnSize), io_target);
     case DSI_TAG_DECIMAL_DIGITS: return WriteDecimalDigits(in_sqlType, io_target);
     case DSI_TAG_NUM_PREC_RADIX: return WriteRadix(in_sqlType, io_target);
     case DSI_TAG_SQL_DATETIME_SUB:
@@ -176,7 +166,7 @@ bool PeltaColumnsMetadataSource::WriteTypeAttribute(int32_t in_tag,
         {
             return PeltaCatalogValue::WriteNull(io_target);
         }
-        return WriteNumber(in_sqlType == SQL_WVARCHAR ? m_maxColumnSize : OctetLength(in_sqlType, 1), io_target);
+        return WriteNumber(OctetLength(in_sqlType, m_maxColumnSize), io_target);
     default: PeltaCatalogValue::ThrowBadTag(in_tag);
     }
 }

@@ -109,7 +109,7 @@ constexpr FixedProperty FIXED_PROPERTIES[] = {
     {163, Kind::UINT32, 0, nullptr},        // SQL_SQL92_STRING_FUNCTIONS
     {157, Kind::UINT32, 8, nullptr},        // SQL_SQL92_NUMERIC_VALUE_FUNCTIONS
     {164, Kind::UINT32, 2, nullptr},        // SQL_SQL92_VALUE_EXPRESSIONS
-    {145, Kind::UINT32, 0x81, nullptr},     // SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES2: SQL_ATTR_MAX_ROWS limits selects
+    {145, Kind::UINT32, 0x881, nullptr},    // SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES2: SQL_ATTR_MAX_ROWS limits selects and catalog results
 };
 
 std::unique_ptr<AttributeData> Text(const orvik_wstring& in_text)

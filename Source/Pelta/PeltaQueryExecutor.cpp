@@ -278,7 +278,10 @@ void PeltaQueryExecutor::ExecuteOnce(const std::vector<std::string>& in_values)
         m_results.AddResult(std::make_unique<Orvik::DSI::DSIRowCountResult>(result->GetRowCount()));
         return;
     }
-    result->LimitRows(m_statement.GetProperty(Orvik::DSI::STMT_PROP_MAX_ROWS)->GetUIntNativeValue());
+    if (m_isRowLimited)
+    {
+        result->LimitRows(m_statement.GetProperty(Orvik::DSI::STMT_PROP_MAX_ROWS)->GetUIntNativeValue());
+    }
     m_results.AddResult(std::move(result));
 }
 

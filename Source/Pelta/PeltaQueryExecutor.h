@@ -79,6 +79,10 @@ public:
     Orvik::DSI::DSIResults& GetResults() override;
     uint16_t GetNumParams() override;
 
+    /// A select's result keeps every row of the reply, whatever the statement's SQL_ATTR_MAX_ROWS:
+    /// for a catalog query, whose rows are filtered before the limit counts them.
+    void KeepEveryRow() { m_isRowLimited = false; }
+
     /// The JSON text of in_source's value in the current set.
     static std::string ConvertParameter(Orvik::DSI::ParameterSource& in_source);
 
@@ -101,6 +105,7 @@ private:
     Orvik::DSI::DSIStatement& m_statement;
     StatementKind m_kind;
     bool m_isODBC3;
+    bool m_isRowLimited = true;
 };
 
 } // namespace Pelta

@@ -8,6 +8,7 @@
 #include "DSI/ParameterSetIterator.h"
 #include "DSI/ParameterSetStatus.h"
 #include "Pelta/PeltaConstants.h"
+#include "Pelta/PeltaQueryExecutor.h"
 #include "Pelta/PeltaResultSet.h"
 #include "Support/EncodingType.h"
 #include "Support/InvalidOperationException.h"
@@ -51,6 +52,13 @@ void PeltaQueryMetadataSource::ExecuteQuery(const std::string& in_query)
     std::unique_ptr<Orvik::DSI::DSIDataEngine> engine = m_statement->CreateDataEngine();
     m_executor = engine->Prepare(Orvik::Support::orvik_wstring(
         in_query.data(), static_cast<int32_t>(in_query.size()), Orvik::Support::ENC_UTF8));
+    auto* executor = dynamic_cast<PeltaQueryExecutor*>(m_executor.get());
+    if (executor == nullptr)
+    {
+        ORVIK_THROW_INVALID_OPERATION();
+    }
+    // The catalog result filters these rows; the statement's row limit counts what remains.
+    executor->KeepEveryRow();
     NoParameterSets none;
     m_executor->Execute(m_statement->GetWarningListener(), none, none, none);
     m_result = dynamic_cast<PeltaResultSet*>(m_executor->GetResults().GetCurrentResult());

@@ -34,6 +34,11 @@ public:
     /// The display size of a value of in_length (characters or bytes) of this type.
     virtual uint32_t GetDisplaySize(uint32_t in_length) const;
 
+    /// The bytes that the longest value of in_length (characters or bytes) of this type takes:
+    /// 4 a character for the character types, but never above the largest signed 32-bit value;
+    /// in_length for the binary types; the fixed octet length for the others.
+    virtual uint64_t GetTransferOctetLength(uint32_t in_length) const;
+
     TDWType GetTDWType() const { return m_type; }
 
     /// 10 for exact and integer types, 2 for approximate types, 0 otherwise.

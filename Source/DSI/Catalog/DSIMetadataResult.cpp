@@ -81,6 +81,7 @@ uint64_t DSIMetadataResult::BulkFetch(uint64_t, const BulkFetchColumns&)
 void DSIMetadataResult::CloseCursor()
 {
     m_source->CloseCursor();
+    m_rowsShown = 0;
 }
 
 void DSIMetadataResult::SetDataNeeded(uint16_t in_column, bool in_isNeeded)
@@ -163,10 +164,15 @@ void DSIMetadataResult::SetRowsetSize(uint64_t)
 
 bool DSIMetadataResult::Move(int32_t in_direction, int64_t in_offset)
 {
+    if (m_maxRows != 0 && m_rowsShown == m_maxRows)
+    {
+        return false;
+    }
     while (m_source->Move(in_direction, in_offset))
     {
         if (!m_isFilteringEnabled || IsRowAccepted())
         {
+            ++m_rowsShown;
             return true;
         }
     }

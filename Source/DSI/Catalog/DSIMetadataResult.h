@@ -19,7 +19,8 @@ class ILogger;
 /// The result of a catalog function: the rows of a metadata source, read forward only through
 /// the catalog result set's columns. A column's value comes from the source by the column's tag,
 /// or is NULL for a derived column. With filtering on, the result applies the row filters itself
-/// and hides every row that one of them rejects. It has no row count.
+/// and hides every row that one of them rejects. A row limit counts the rows it shows. It has
+/// no row count.
 class DSIMetadataResult : public IResult
 {
 public:
@@ -41,7 +42,7 @@ public:
     /// Throws DSIException "FuncNotSupported": CanBulkFetch always says no.
     uint64_t BulkFetch(uint64_t in_rowCount, const BulkFetchColumns& in_columns) override;
 
-    /// Forwards to the source.
+    /// Forwards to the source; the rows shown count from 0 again.
     void CloseCursor() override;
 
     /// Grows the marks to in_column + 1 as needed.
@@ -73,8 +74,12 @@ public:
     void SetRowsetSize(uint64_t in_rowsetSize) override;
 
     /// The source's next row that every filter accepts (all rows with filtering off); false at
-    /// the end.
+    /// the end, and once the row limit's rows are shown.
     bool Move(int32_t in_direction, int64_t in_offset) override;
+
+    /// Shows at most in_maxRows rows (0: all): the statement's SQL_ATTR_MAX_ROWS, which counts
+    /// the rows the application gets, after the filters.
+    void LimitRows(uint64_t in_maxRows) { m_maxRows = in_maxRows; }
 
     /// Makes every value of column 9 (ASC_OR_DESC of SQLStatistics) NULL, for hosts that cannot
     /// read it.
@@ -100,6 +105,8 @@ private:
     std::unique_ptr<DSIMetadataColumns> m_columnList;
     bool m_isHostProgramRuleOn = false;
     const bool m_isFilteringEnabled;
+    uint64_t m_maxRows = 0;
+    uint64_t m_rowsShown = 0;
 };
 
 } // namespace DSI

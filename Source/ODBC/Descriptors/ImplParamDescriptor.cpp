@@ -10,6 +10,7 @@
 #include "ODBC/Parameters/InputParameterSource.h"
 #include "ODBC/Parameters/PopulatingParameterSource.h"
 #include "Support/CriticalSectionLock.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
 #include <sqlext.h>
 
@@ -167,7 +168,12 @@ void ImplParamDescriptor::PopulateFromDataEngine(DSI::IQueryExecutor& io_executo
     } scope{*this};
     m_isPopulating = true;
     io_executor.PopulateParameters(*this);
-    m_records.ForEach([](ImplParamDescriptorRecord& io_record) { io_record.CheckConsistency(); });
+    m_records.ForEach([](ImplParamDescriptorRecord& io_record) {
+        // The engine describes sizes; the bytes of a text of that size follow from them.
+        SqlTypeMetadata& metadata = io_record.GetMetadata();
+        metadata.SetOctetLength(metadata.GetTransferOctetLength(metadata.GetStoredColumnSize()));
+        io_record.CheckConsistency();
+    });
 }
 
 DSI::ParameterSource& ImplParamDescriptor::GetParameter(uint16_t in_number)

@@ -7,7 +7,6 @@
 #include "ODBC/Exceptions/NoDataException.h"
 #include "ODBC/Exceptions/ODBCInternalException.h"
 #include "Support/CriticalSectionLock.h"
-#include "Support/EncodingInfo.h"
 #include "Support/NumberConverter.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
@@ -68,17 +67,11 @@ Value IntervalCode(const IColumn&, const SqlTypeMetadata& m)
     return Value::Integer(DescriptorTypes::GetIntervalCode(m.GetConciseType()));
 }
 
+// Applications size the buffers they bind from this, so a text column gives the bytes of its
+// longest value, not its characters.
 Value OctetLength(const IColumn& c, const SqlTypeMetadata& m)
 {
-    if (m.IsWideCharacter())
-    {
-        return Value::Integer(static_cast<int64_t>(c.GetColumnSize()) * EncodingInfo::GetCodeUnitSize(m.GetEncoding()));
-    }
-    if (m.IsCharacter() || m.IsBinary())
-    {
-        return Value::Integer(c.GetColumnSize());
-    }
-    return Value::Integer(static_cast<int64_t>(m.GetOctetLength()));
+    return Value::Integer(static_cast<int64_t>(m.GetTransferOctetLength(c.GetColumnSize())));
 }
 
 Value ColumnPrecision(const IColumn& c, const SqlTypeMetadata& m)

@@ -123,15 +123,7 @@ bool RecordParameterSource::IsUnnamed()
 uint64_t RecordParameterSource::GetOctetLength()
 {
     const SqlTypeMetadata& metadata = m_record.GetMetadata();
-    if (metadata.IsWideCharacter())
-    {
-        return 2 * GetColumnSize();
-    }
-    if (metadata.IsCharacter() || metadata.IsBinary())
-    {
-        return GetColumnSize();
-    }
-    return metadata.GetOctetLength();
+    return metadata.GetTransferOctetLength(metadata.GetStoredColumnSize());
 }
 
 bool RecordParameterSource::IsModified()

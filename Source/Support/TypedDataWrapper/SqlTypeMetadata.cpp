@@ -6,6 +6,9 @@
 
 #include <sqlext.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace Orvik {
 namespace Support {
 
@@ -13,6 +16,8 @@ namespace {
 
 // Interval leading precisions and fractional-second precisions stop at 9 digits.
 constexpr int64_t MAX_DATETIME_PRECISION = 9;
+
+constexpr uint32_t MAX_BYTES_PER_CHARACTER = 4;
 
 [[noreturn]] void ThrowMaxPrecisionExceeded(const orvik_wstring& in_value)
 {
@@ -125,6 +130,17 @@ uint32_t SqlTypeMetadata::GetDisplaySize(uint32_t in_length) const
         return GetColumnSize(in_length);
     }
     return IsInterval() ? GetIntervalDisplaySize() : m_displaySize;
+}
+
+// A character takes at most 4 bytes in UTF-8, UTF-16 and UTF-32 alike, so this holds whatever
+// encoding the value is read in. Applications size their buffers from it: it must not fall short.
+uint64_t SqlTypeMetadata::GetTransferOctetLength(uint32_t in_length) const
+{
+    if (IsCharacter() || IsWideCharacter())
+    {
+        return std::min<uint64_t>(uint64_t{MAX_BYTES_PER_CHARACTER} * in_length, std::numeric_limits<int32_t>::max());
+    }
+    return IsBinary() ? in_length : m_octetLength;
 }
 
 // The leading field's digits (the length), the other fields with their separators, and the

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,11 @@ TEST_F(CatalogEndToEndTest, ColumnsOfATable)
     EXPECT_EQ(Column(rows, 4), (std::vector<std::string>{std::to_string(SQL_WVARCHAR), std::to_string(SQL_INTEGER),
                                                         std::to_string(SQL_DOUBLE), std::to_string(SQL_TYPE_TIMESTAMP)}));
     EXPECT_EQ(Column(rows, 16), (std::vector<std::string>{"1", "2", "3", "4"}));
+    // COLUMN_SIZE counts characters; BUFFER_LENGTH and CHAR_OCTET_LENGTH the bytes of the longest
+    // value, 4 a character.
+    EXPECT_EQ(Column(rows, 6), (std::vector<std::string>{"4000", "10", "53", "26"}));
+    EXPECT_EQ(Column(rows, 7), (std::vector<std::string>{"16000", "4", "8", "16"}));
+    EXPECT_EQ(Column(rows, 15), (std::vector<std::string>{"16000", "<null>", "<null>", "<null>"}));
 }
 
 TEST_F(CatalogEndToEndTest, PrimaryKeysInKeyOrder)
@@ -92,6 +98,60 @@ TEST_F(CatalogEndToEndTest, TypeInfoOfAllTypesByDataTypeAndOfOne)
         const SQLSMALLINT type = static_cast<SQLSMALLINT>(std::stoi(row.at(1).value()));
         m_statement.Check(SQLGetTypeInfo(m_statement.Handle(), type), "SQLGetTypeInfo");
         EXPECT_EQ(m_statement.FetchAllAsText(), std::vector<TextRow>{row}) << type;
+    }
+}
+
+struct LimitedCatalogCase
+{
+    const char* m_name;
+    std::function<SQLRETURN(SQLHSTMT)> m_call;
+};
+
+// Catalog calls whose rows the server's query or the driver's filter narrows down.
+const LimitedCatalogCase LIMITED_CATALOG_CASES[] = {
+    {"tables by pattern",
+     [](SQLHSTMT s) { return SQLTables(s, nullptr, 0, nullptr, 0, Text("sample%"), SQL_NTS, nullptr, 0); }},
+    {"tables by pattern and type",
+     [](SQLHSTMT s) { return SQLTables(s, nullptr, 0, nullptr, 0, Text("sample%"), SQL_NTS, Text("TABLE"), SQL_NTS); }},
+    {"schemas", [](SQLHSTMT s) { return SQLTables(s, Text(""), 0, Text("%"), SQL_NTS, Text(""), 0, nullptr, 0); }},
+    {"table types",
+     [](SQLHSTMT s) { return SQLTables(s, Text(""), 0, Text(""), 0, Text(""), 0, Text("%"), SQL_NTS); }},
+    {"columns by pattern",
+     [](SQLHSTMT s) { return SQLColumns(s, nullptr, 0, nullptr, 0, Text("sample%"), SQL_NTS, Text("value"), SQL_NTS); }},
+    {"columns of a table by pattern",
+     [](SQLHSTMT s) {
+         return SQLColumns(s, nullptr, 0, Text("main"), SQL_NTS, Text("sample_orders"), SQL_NTS, Text("%d%"), SQL_NTS);
+     }},
+    {"primary keys",
+     [](SQLHSTMT s) { return SQLPrimaryKeys(s, nullptr, 0, Text("main"), SQL_NTS, Text("sample_orders"), SQL_NTS); }},
+    {"type info", [](SQLHSTMT s) { return SQLGetTypeInfo(s, SQL_ALL_TYPES); }},
+};
+
+TEST_F(CatalogEndToEndTest, MaxRowsKeepsTheFirstRowsThatTheApplicationGets)
+{
+    m_statement.Check(SQLTables(m_statement.Handle(), nullptr, 0, nullptr, 0, Text("sample%"), SQL_NTS, nullptr, 0),
+                      "SQLTables");
+    EXPECT_EQ(m_statement.FetchAllAsText().size(), 16u);
+    for (const SQLULEN limit : {SQLULEN{1}, SQLULEN{2}})
+    {
+        for (const LimitedCatalogCase& test : LIMITED_CATALOG_CASES)
+        {
+            SCOPED_TRACE(std::string(test.m_name) + ", at most " + std::to_string(limit));
+            OdbcStatement all = m_connection.NewStatement();
+            all.Check(test.m_call(all.Handle()), test.m_name);
+            std::vector<TextRow> expected = all.FetchAllAsText();
+            ASSERT_GE(expected.size(), 2u);
+            expected.resize(std::min<size_t>(expected.size(), limit));
+
+            OdbcStatement limited = m_connection.NewStatement();
+            limited.Check(SQLSetStmtAttr(limited.Handle(), SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(limit), 0),
+                          "SQL_ATTR_MAX_ROWS");
+            limited.Check(test.m_call(limited.Handle()), test.m_name);
+            EXPECT_EQ(limited.FetchAllAsText(), expected);
+            // Again on the same statement: the limit holds for each result.
+            limited.Check(test.m_call(limited.Handle()), test.m_name);
+            EXPECT_EQ(limited.FetchAllAsText(), expected);
+        }
     }
 }
 

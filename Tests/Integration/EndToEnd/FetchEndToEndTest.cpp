@@ -116,6 +116,7 @@ struct TypeCase
 {
     const char* table;
     SQLSMALLINT sqlType;
+    SQLLEN octetLength;
     SQLSMALLINT cType;
     SQLLEN elementSize;
     Values expected;
@@ -123,27 +124,30 @@ struct TypeCase
 
 const std::string LONG_TEXT(5000, 'x');
 
-// The sample tables in id order: the reported SQL type, the C type the values are bound in and
-// what they read as.
+// The bytes a text column's longest value takes: 4 for each of its 4000 characters.
+constexpr SQLLEN TEXT_OCTETS = 16000;
+
+// The sample tables in id order: the reported SQL type and octet length, the C type the values
+// are bound in and what they read as.
 const TypeCase TYPE_CASES[] = {
-    {"sample_byte", SQL_TINYINT, SQL_C_STINYINT, 1, {"127", "-128", "0", {}}},
-    {"sample_boolean", SQL_BIT, SQL_C_BIT, 1, {"1", "0", {}}},
-    {"sample_string", SQL_WVARCHAR, SQL_C_WCHAR, 10002,
+    {"sample_byte", SQL_TINYINT, 1, SQL_C_STINYINT, 1, {"127", "-128", "0", {}}},
+    {"sample_boolean", SQL_BIT, 1, SQL_C_BIT, 1, {"1", "0", {}}},
+    {"sample_string", SQL_WVARCHAR, TEXT_OCTETS, SQL_C_WCHAR, 10002,
      {"abc", "", "h\u00e9llo", "\U0001F600", "007", LONG_TEXT, {}}},
-    {"sample_ip", SQL_WVARCHAR, SQL_C_CHAR, 64, {"127.0.0.1", "::1", {}}},
-    {"sample_double", SQL_DOUBLE, SQL_C_DOUBLE, 8, {"3.141592653589793", "0", "1e+308", "42", {}}},
-    {"sample_float", SQL_REAL, SQL_C_FLOAT, 4, {"1.5", "3.4028235e+38", {}}},
-    {"sample_short", SQL_SMALLINT, SQL_C_SSHORT, 2, {"32767", "-32768", {}}},
-    {"sample_integer", SQL_INTEGER, SQL_C_SLONG, 4, {"2147483647", "-2147483648", {}}},
-    {"sample_long", SQL_BIGINT, SQL_C_SBIGINT, 8, {"9223372036854775807", "-9223372036854775808", {}}},
-    {"sample_timestamp", SQL_TYPE_TIMESTAMP, SQL_C_TYPE_TIMESTAMP, sizeof(SQL_TIMESTAMP_STRUCT),
+    {"sample_ip", SQL_WVARCHAR, TEXT_OCTETS, SQL_C_CHAR, 64, {"127.0.0.1", "::1", {}}},
+    {"sample_double", SQL_DOUBLE, 8, SQL_C_DOUBLE, 8, {"3.141592653589793", "0", "1e+308", "42", {}}},
+    {"sample_float", SQL_REAL, 4, SQL_C_FLOAT, 4, {"1.5", "3.4028235e+38", {}}},
+    {"sample_short", SQL_SMALLINT, 2, SQL_C_SSHORT, 2, {"32767", "-32768", {}}},
+    {"sample_integer", SQL_INTEGER, 4, SQL_C_SLONG, 4, {"2147483647", "-2147483648", {}}},
+    {"sample_long", SQL_BIGINT, 20, SQL_C_SBIGINT, 8, {"9223372036854775807", "-9223372036854775808", {}}},
+    {"sample_timestamp", SQL_TYPE_TIMESTAMP, 16, SQL_C_TYPE_TIMESTAMP, sizeof(SQL_TIMESTAMP_STRUCT),
      {"1970-01-01 00:00:00.000", "1970-01-01 00:00:01.500", "1969-12-31 23:59:59.999", "1969-12-31 23:59:59.000",
       "2000-02-29 00:00:00.000", "3001-01-01 21:00:00.000", "1601-01-01 00:00:00.000", {}}},
-    {"sample_object", SQL_WVARCHAR, SQL_C_CHAR, 64, {"{\"a\":1,\"b\":\"x\"}", "{}", {}}},
-    {"sample_geo_point", SQL_WVARCHAR, SQL_C_CHAR, 64, {"[9.74,47.41]", {}}},
-    {"sample_array_string", SQL_WVARCHAR, SQL_C_CHAR, 64, {"[\"a\",\"b\"]", "[]", {}}},
-    {"sample_array_integer", SQL_WVARCHAR, SQL_C_CHAR, 64, {"[1,2]", {}}},
-    {"sample_set", SQL_WVARCHAR, SQL_C_CHAR, 64, {"[\"x\",\"y\"]", {}}},
+    {"sample_object", SQL_WVARCHAR, TEXT_OCTETS, SQL_C_CHAR, 64, {"{\"a\":1,\"b\":\"x\"}", "{}", {}}},
+    {"sample_geo_point", SQL_WVARCHAR, TEXT_OCTETS, SQL_C_CHAR, 64, {"[9.74,47.41]", {}}},
+    {"sample_array_string", SQL_WVARCHAR, TEXT_OCTETS, SQL_C_CHAR, 64, {"[\"a\",\"b\"]", "[]", {}}},
+    {"sample_array_integer", SQL_WVARCHAR, TEXT_OCTETS, SQL_C_CHAR, 64, {"[1,2]", {}}},
+    {"sample_set", SQL_WVARCHAR, TEXT_OCTETS, SQL_C_CHAR, 64, {"[\"x\",\"y\"]", {}}},
 };
 
 constexpr SQLULEN ROW_ARRAY_SIZE = 8;
@@ -171,9 +175,23 @@ TEST_F(FetchEndToEndTest, EveryTypeBoundInRowArrays)
         statement.Execute(std::string("select id, value from ") + type.table + " order by id");
 
         SQLSMALLINT sqlType = 0;
-        statement.Check(SQLDescribeCol(statement.Handle(), 2, nullptr, 0, nullptr, &sqlType, nullptr, nullptr, nullptr),
+        SQLULEN columnSize = 0;
+        statement.Check(SQLDescribeCol(statement.Handle(), 2, nullptr, 0, nullptr, &sqlType, &columnSize, nullptr, nullptr),
                         "SQLDescribeCol");
         EXPECT_EQ(sqlType, type.sqlType);
+        SQLLEN octetLength = 0;
+        SQLLEN displaySize = 0;
+        statement.Check(SQLColAttribute(statement.Handle(), 2, SQL_DESC_OCTET_LENGTH, nullptr, 0, nullptr, &octetLength),
+                        "SQLColAttribute");
+        statement.Check(SQLColAttribute(statement.Handle(), 2, SQL_DESC_DISPLAY_SIZE, nullptr, 0, nullptr, &displaySize),
+                        "SQLColAttribute");
+        EXPECT_EQ(octetLength, type.octetLength);
+        // Text sizes count characters; only the octet length counts their bytes.
+        if (type.sqlType == SQL_WVARCHAR)
+        {
+            EXPECT_EQ(columnSize, 4000u);
+            EXPECT_EQ(displaySize, 4000);
+        }
 
         SQLINTEGER ids[ROW_ARRAY_SIZE] = {};
         SQLLEN idIndicators[ROW_ARRAY_SIZE] = {};

@@ -118,6 +118,24 @@ TEST_F(MetadataResultTest, HidesTheRowsThatAFilterRejects)
     EXPECT_EQ(4u, m_log.m_entries.size());
 }
 
+TEST_F(MetadataResultTest, ARowLimitCountsTheRowsThatPassTheFilters)
+{
+    // "id" fails the scope filter; the limit of one shows "name", not nothing.
+    m_filters.push_back(std::make_unique<SmallIntMetadataFilter>(DSI_TAG_SCOPE, 1));
+    std::unique_ptr<DSIMetadataResult> result = Make(ROWS, FILTERING);
+    result->LimitRows(1);
+    EXPECT_EQ("name|<null>|-9|<null>", ReadAll(*result));
+    // The source is not read past the limit.
+    EXPECT_EQ(2, m_source->m_moveCount);
+    // Each new cursor shows as many again.
+    result->CloseCursor();
+    EXPECT_EQ("name|<null>|-9|<null>", ReadAll(*result));
+
+    result->LimitRows(0);
+    result->CloseCursor();
+    EXPECT_EQ("name|<null>|-9|<null>; idx|2|4|<null>", ReadAll(*result));
+}
+
 TEST_F(MetadataResultTest, AMissingFilterIsDroppedRatherThanApplied)
 {
     m_filters.push_back(nullptr);

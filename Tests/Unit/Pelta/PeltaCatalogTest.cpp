@@ -150,13 +150,13 @@ TEST_F(PeltaCatalogTest, ColumnsAreDescribedFromTheirDataTypeText)
               "up \\\"Integer\\\", gs geo_shape)");
     const std::string prefix = "Pelta|main|kinds|";
     const std::vector<std::string> expected = {
-        prefix + "s|-9|string|4000|0|NULL|NULL|2|NULL|NULL|-9|NULL|4000|1||0",
-        prefix + "i|-9|string|4000|0|NULL|NULL|2|NULL|NULL|-9|NULL|4000|2||0",
-        prefix + "o|-9|string|4000|0|NULL|NULL|2|NULL|NULL|-9|NULL|4000|3||0",
-        prefix + "g|-9|string|4000|0|NULL|NULL|2|NULL|NULL|-9|NULL|4000|4||0",
-        prefix + "n|-9|string|4000|0|NULL|NULL|2|NULL|NULL|-9|NULL|4000|5||0",
-        prefix + "a|-9|string|4000|0|NULL|NULL|2|NULL|NULL|-9|NULL|4000|6||0",
-        prefix + "se|-9|string|4000|0|NULL|NULL|2|NULL|NULL|-9|NULL|4000|7||0",
+        prefix + "s|-9|string|4000|16000|NULL|NULL|2|NULL|NULL|-9|NULL|16000|1||0",
+        prefix + "i|-9|string|4000|16000|NULL|NULL|2|NULL|NULL|-9|NULL|16000|2||0",
+        prefix + "o|-9|string|4000|16000|NULL|NULL|2|NULL|NULL|-9|NULL|16000|3||0",
+        prefix + "g|-9|string|4000|16000|NULL|NULL|2|NULL|NULL|-9|NULL|16000|4||0",
+        prefix + "n|-9|string|4000|16000|NULL|NULL|2|NULL|NULL|-9|NULL|16000|5||0",
+        prefix + "a|-9|string|4000|16000|NULL|NULL|2|NULL|NULL|-9|NULL|16000|6||0",
+        prefix + "se|-9|string|4000|16000|NULL|NULL|2|NULL|NULL|-9|NULL|16000|7||0",
         prefix + "by|-6|byte|3|1|0|10|2|NULL|NULL|-6|NULL|NULL|8||0",
         prefix + "bo|-7|boolean|1|1|NULL|NULL|2|NULL|NULL|-7|NULL|NULL|9||0",
         prefix + "sh|5|short|5|2|0|10|2|NULL|NULL|5|NULL|NULL|10||0",

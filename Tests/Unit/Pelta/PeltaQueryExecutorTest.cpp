@@ -4,6 +4,7 @@
 
 #include "DSI/StatementPropertyKey.h"
 #include "Pelta/PeltaDataEngine.h"
+#include "Pelta/PeltaQueryExecutor.h"
 #include "Support/AttributeData.h"
 
 #include "Unit/Pelta/BackEndTestSupport.h"
@@ -174,6 +175,12 @@ TEST_F(PeltaQueryExecutorTest, MaxRowsKeepsTheFirstRowsOfASelectAndQueryTimeoutL
     // Other statements are not limited.
     setProperty(Orvik::DSI::STMT_PROP_MAX_ROWS, 1);
     EXPECT_EQ("count 3", RowCount(*Run(u"update t set b = 'w'")));
+    // Nor a catalog query, whose rows are filtered before the limit counts them.
+    std::unique_ptr<Orvik::DSI::IQueryExecutor> catalog = Engine(true)->Prepare(u"select a from t order by a");
+    dynamic_cast<Pelta::PeltaQueryExecutor&>(*catalog).KeepEveryRow();
+    TestParameterSets none;
+    catalog->Execute(nullptr, none, none, none);
+    EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), ReadRows(Result(*catalog)));
 
     // The statement's query timeout becomes the time limit of its requests.
     AddFault(Server(), R"j({"method":"POST","delay":3,"times":1})j");

@@ -418,7 +418,7 @@ TEST_F(SqlTypeMetadataTest, ValidateChecksExactNumericsOnly)
     integer->Validate();
 }
 
-TEST_F(SqlTypeMetadataTest, ColumnAndDisplaySizes)
+TEST_F(SqlTypeMetadataTest, ColumnDisplayAndTransferSizes)
 {
     struct Case
     {
@@ -427,38 +427,39 @@ TEST_F(SqlTypeMetadataTest, ColumnAndDisplaySizes)
         int16_t precision;
         uint32_t columnSize;
         uint32_t displaySize;
+        uint64_t octetLength;
     };
     const Case cases[] = {
-        {SQL_VARCHAR, 1, 1, 50, 50},
-        {SQL_WCHAR, 0, 0, 50, 50},
-        {SQL_VARBINARY, 1, 1, 50, 100},
-        {SQL_NUMERIC, 38, 12, 12, 14},
-        {SQL_TYPE_TIMESTAMP, 26, 0, 19, 19},
-        {SQL_TYPE_TIMESTAMP, 26, 3, 23, 23},
-        {SQL_TYPE_TIME, 8, 0, 8, 8},
-        {SQL_TYPE_TIME, 8, 2, 11, 11},
-        {SQL_DOUBLE, 24, 53, 15, 24},
-        {SQL_REAL, 14, 24, 7, 16},
-        {SQL_INTEGER, 10, 10, 10, 11},
-        {SQL_GUID, 36, 16, 36, 36},
-        {SQL_LONGVARCHAR, 1, 1, 50, 50},
-        {SQL_INTERVAL_YEAR, 3, 0, 3, 4},
-        {SQL_INTERVAL_MONTH, 4, 0, 4, 5},
-        {SQL_INTERVAL_DAY, 5, 0, 5, 6},
-        {SQL_INTERVAL_HOUR, 6, 0, 6, 7},
-        {SQL_INTERVAL_MINUTE, 7, 0, 7, 8},
-        {SQL_INTERVAL_DAY_TO_HOUR, 3, 0, 6, 7},
-        {SQL_INTERVAL_HOUR_TO_MINUTE, 4, 0, 7, 8},
-        {SQL_INTERVAL_SECOND, 2, 6, 9, 10},
-        {SQL_INTERVAL_SECOND, 2, 0, 2, 4},
-        {SQL_INTERVAL_YEAR_TO_MONTH, 2, 0, 5, 6},
-        {SQL_INTERVAL_DAY_TO_MINUTE, 2, 0, 8, 9},
-        {SQL_INTERVAL_DAY_TO_SECOND, 2, 6, 18, 19},
-        {SQL_INTERVAL_DAY_TO_SECOND, 2, 0, 11, 13},
-        {SQL_INTERVAL_HOUR_TO_SECOND, 2, 6, 15, 16},
-        {SQL_INTERVAL_HOUR_TO_SECOND, 2, 0, 8, 10},
-        {SQL_INTERVAL_MINUTE_TO_SECOND, 2, 6, 12, 13},
-        {SQL_INTERVAL_MINUTE_TO_SECOND, 3, 0, 6, 8},
+        {SQL_VARCHAR, 1, 1, 50, 50, 200},
+        {SQL_WCHAR, 0, 0, 50, 50, 200},
+        {SQL_VARBINARY, 1, 1, 50, 100, 50},
+        {SQL_NUMERIC, 38, 12, 12, 14, 14},
+        {SQL_TYPE_TIMESTAMP, 26, 0, 19, 19, 16},
+        {SQL_TYPE_TIMESTAMP, 26, 3, 23, 23, 16},
+        {SQL_TYPE_TIME, 8, 0, 8, 8, 6},
+        {SQL_TYPE_TIME, 8, 2, 11, 11, 6},
+        {SQL_DOUBLE, 24, 53, 15, 24, 8},
+        {SQL_REAL, 14, 24, 7, 16, 4},
+        {SQL_INTEGER, 10, 10, 10, 11, 4},
+        {SQL_GUID, 36, 16, 36, 36, 16},
+        {SQL_LONGVARCHAR, 1, 1, 50, 50, 200},
+        {SQL_INTERVAL_YEAR, 3, 0, 3, 4, 34},
+        {SQL_INTERVAL_MONTH, 4, 0, 4, 5, 34},
+        {SQL_INTERVAL_DAY, 5, 0, 5, 6, 34},
+        {SQL_INTERVAL_HOUR, 6, 0, 6, 7, 34},
+        {SQL_INTERVAL_MINUTE, 7, 0, 7, 8, 34},
+        {SQL_INTERVAL_DAY_TO_HOUR, 3, 0, 6, 7, 34},
+        {SQL_INTERVAL_HOUR_TO_MINUTE, 4, 0, 7, 8, 34},
+        {SQL_INTERVAL_SECOND, 2, 6, 9, 10, 34},
+        {SQL_INTERVAL_SECOND, 2, 0, 2, 4, 34},
+        {SQL_INTERVAL_YEAR_TO_MONTH, 2, 0, 5, 6, 34},
+        {SQL_INTERVAL_DAY_TO_MINUTE, 2, 0, 8, 9, 34},
+        {SQL_INTERVAL_DAY_TO_SECOND, 2, 6, 18, 19, 34},
+        {SQL_INTERVAL_DAY_TO_SECOND, 2, 0, 11, 13, 34},
+        {SQL_INTERVAL_HOUR_TO_SECOND, 2, 6, 15, 16, 34},
+        {SQL_INTERVAL_HOUR_TO_SECOND, 2, 0, 8, 10, 34},
+        {SQL_INTERVAL_MINUTE_TO_SECOND, 2, 6, 12, 13, 34},
+        {SQL_INTERVAL_MINUTE_TO_SECOND, 3, 0, 6, 8, 34},
     };
     for (const Case& c : cases)
     {
@@ -468,5 +469,11 @@ TEST_F(SqlTypeMetadataTest, ColumnAndDisplaySizes)
         metadata->SetPrecision(c.precision);
         EXPECT_EQ(c.columnSize, metadata->GetColumnSize(50));
         EXPECT_EQ(c.displaySize, metadata->GetDisplaySize(50));
+        EXPECT_EQ(c.octetLength, metadata->GetTransferOctetLength(50));
     }
+    // Texts take 4 bytes a character, up to the largest length ODBC's 32-bit fields hold.
+    EXPECT_EQ(2147483644u, Create(SQL_WVARCHAR)->GetTransferOctetLength(536870911));
+    EXPECT_EQ(2147483647u, Create(SQL_WVARCHAR)->GetTransferOctetLength(536870912));
+    EXPECT_EQ(2147483647u, Create(SQL_CHAR)->GetTransferOctetLength(4294967295u));
+    EXPECT_EQ(4294967295u, Create(SQL_BINARY)->GetTransferOctetLength(4294967295u));
 }

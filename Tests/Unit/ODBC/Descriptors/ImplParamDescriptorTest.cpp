@@ -102,6 +102,8 @@ TEST_F(ImplParamDescriptorTest, TheDataEngineDescribesThePreparedStatementsParam
         EXPECT_EQ(SQL_WVARCHAR, GetInteger(m_ipd, record, SQL_DESC_TYPE));
         EXPECT_EQ(SQL_PARAM_INPUT, GetInteger(m_ipd, record, SQL_DESC_PARAMETER_TYPE));
         EXPECT_EQ(100, GetInteger(m_ipd, record, SQL_DESC_LENGTH));
+        // The bytes of the longest text, 4 a character.
+        EXPECT_EQ(400, GetInteger(m_ipd, record, SQL_DESC_OCTET_LENGTH));
         // What the engine describes is no change made by the application.
         EXPECT_FALSE(m_ipd.GetRecord(record).IsModified());
     }
@@ -130,6 +132,8 @@ TEST_F(ImplParamDescriptorTest, ADescriptionReadsBackItsTypeButNoValue)
     EXPECT_EQ(SQL_PARAM_OUTPUT, GetInteger(m_ipd, 1, SQL_DESC_PARAMETER_TYPE));
     EXPECT_EQ(SQL_PARAM_INPUT_OUTPUT, GetInteger(m_ipd, 2, SQL_DESC_PARAMETER_TYPE));
     EXPECT_EQ(4294967295, GetInteger(m_ipd, 2, SQL_DESC_LENGTH));
+    EXPECT_EQ(20, GetInteger(m_ipd, 1, SQL_DESC_OCTET_LENGTH));
+    EXPECT_EQ(2147483647, GetInteger(m_ipd, 2, SQL_DESC_OCTET_LENGTH));
 }
 
 TEST_F(ImplParamDescriptorTest, RegistrationIsRefusedOutsideADescriptionAndForParameterZero)

@@ -47,10 +47,14 @@ struct SizeCase
     const char* m_sizes;
 };
 
+// Text columns count characters, except in their octet length: 4 bytes a character, the most
+// that one takes in any encoding.
 const SizeCase SIZE_CASES[] = {
     {"wide text in UTF-32", {SQL_WVARCHAR, 20, [](SqlTypeMetadata& m) { m.SetEncoding(ENC_UTF32_LE); }}, "80/80/20/20/20/0/20/1"},
-    {"wide text in UTF-16", {SQL_WCHAR, 5, [](SqlTypeMetadata& m) { m.SetEncoding(ENC_UTF16_LE); }}, "10/10/5/5/5/0/5/1"},
-    {"text", {SQL_VARCHAR, 10}, "10/10/10/10/10/0/10/1"},
+    {"wide text in UTF-16", {SQL_WCHAR, 5, [](SqlTypeMetadata& m) { m.SetEncoding(ENC_UTF16_LE); }}, "20/20/5/5/5/0/5/1"},
+    {"wide text in UTF-8", {SQL_WVARCHAR, 4000, [](SqlTypeMetadata& m) { m.SetEncoding(ENC_UTF8); }},
+     "16000/16000/4000/4000/4000/0/4000/1"},
+    {"text", {SQL_VARCHAR, 10}, "40/40/10/10/10/0/10/1"},
     {"binary", {SQL_VARBINARY, 16}, "16/16/16/16/16/0/32/1"},
     {"exact numeric", {SQL_DECIMAL, 0, [](SqlTypeMetadata& m) { m.SetPrecision(12); m.SetScale(3); }}, "14/14/12/12/12/3/14/0"},
     {"approximate numeric", {SQL_DOUBLE, 0}, "8/8/15/53/15/0/24/0"},

@@ -128,8 +128,9 @@ TEST_F(ParameterSourceTest, TheDescriptionIsReadFromTheRecordAndItsOddValuesAreR
     std::unique_ptr<InputParameterSource> wide = m_ipd.CreateInputParameterSource(1, true);
     std::unique_ptr<InputParameterSource> narrow = m_ipd.CreateInputParameterSource(2, true);
     std::unique_ptr<InputParameterSource> number = m_ipd.CreateInputParameterSource(3, true);
-    EXPECT_EQ(24u, wide->GetOctetLength());
-    EXPECT_EQ(12u, narrow->GetOctetLength());
+    // The bytes of the longest text, 4 a character.
+    EXPECT_EQ(48u, wide->GetOctetLength());
+    EXPECT_EQ(48u, narrow->GetOctetLength());
     EXPECT_EQ(4u, number->GetOctetLength());
     EXPECT_EQ(12u, narrow->GetColumnSize());
     EXPECT_EQ(SQL_PARAM_INPUT_OUTPUT, wide->GetInputOutputType());
