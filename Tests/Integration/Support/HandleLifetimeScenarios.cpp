@@ -969,18 +969,15 @@ void HandleLifetimeScenarios::StaleValueFindsNoHandle()
     ASSERT_TRUE(one.IsConnected() && two.IsConnected());
     const SQLHSTMT stale = one.NewStatement();
     ASSERT_EQ(m_api.SQLFreeHandle(SQL_HANDLE_STMT, stale), SQL_SUCCESS);
-    // Values freed are issued again before new ones: among these is the freed statement's.
-    std::vector<SQLHSTMT> statements;
-    for (int statement = 0; statement < 10; ++statement)
+    // What is freed is issued again before anything new, a statement with its four descriptors
+    // at a time: within a few rounds the freed statement's place comes back as a statement.
+    for (int round = 0; round < 10; ++round)
     {
-        statements.push_back(two.NewStatement());
-    }
-    EXPECT_EQ(m_api.SQLExecDirect(stale, Text("select 4807"), SQL_NTS), SQL_INVALID_HANDLE);
-    EXPECT_EQ(m_api.SQLFreeHandle(SQL_HANDLE_STMT, stale), SQL_INVALID_HANDLE);
-    for (const SQLHSTMT statement : statements)
-    {
+        const SQLHSTMT statement = two.NewStatement();
+        EXPECT_EQ(m_api.SQLExecDirect(stale, Text("select 4807"), SQL_NTS), SQL_INVALID_HANDLE) << "round " << round;
+        EXPECT_EQ(m_api.SQLFreeHandle(SQL_HANDLE_STMT, stale), SQL_INVALID_HANDLE) << "round " << round;
         two.Execute(statement, "select 4808");
-        EXPECT_EQ(m_api.SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_SUCCESS);
+        ASSERT_EQ(m_api.SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_SUCCESS) << "round " << round;
     }
 }
 
