@@ -23,6 +23,11 @@ ExplicitAppDescriptor::ExplicitAppDescriptor(HandleValue in_handle,
 
 ExplicitAppDescriptor::~ExplicitAppDescriptor()
 {
+    DropFromUsers();
+}
+
+void ExplicitAppDescriptor::DropFromUsers()
+{
     // A statement that drops this descriptor stops listening to it, which changes the list:
     // walk a list of our own.
     std::vector<IDescriptorDeleteListener*> listeners;

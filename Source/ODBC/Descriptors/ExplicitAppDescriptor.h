@@ -19,7 +19,7 @@ public:
                           Support::IMessageSource* in_messageSource,
                           DSI::ILogger* in_log);
 
-    /// Tells every listening statement first, then deletes the records.
+    /// Tells every statement still listening first (DropFromUsers), then deletes the records.
     ~ExplicitAppDescriptor() override;
 
     bool IsExplicit() const override;
@@ -32,6 +32,10 @@ public:
 
     /// The statements that use it now.
     std::vector<IDescriptorDeleteListener*> GetListeners();
+
+    /// Tells every statement that uses it that it goes, and forgets them: each takes its implicit
+    /// descriptor of the kind again. Its free calls it while it holds them still.
+    void DropFromUsers();
 
 private:
     std::vector<IDescriptorDeleteListener*> m_listeners;

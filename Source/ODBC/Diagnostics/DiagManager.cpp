@@ -1,5 +1,6 @@
 #include "ODBC/Diagnostics/DiagManager.h"
 
+#include "ODBC/Diagnostics/CallBegun.h"
 #include "ODBC/Diagnostics/DiagStateTable.h"
 #include "ODBC/Exceptions/DataWarningOrError.h"
 #include "ODBC/Strings/WStringHelper.h"
@@ -176,15 +177,30 @@ void DiagManager::PostErrorBeside(const ErrorException& in_exception)
 {
     CriticalSectionLock lock(m_lock);
     // The record of an earlier refusal goes: each is the one record of its own call.
-    const auto beside = std::stable_partition(m_records.begin(), m_records.end(),
-                                              [](const std::unique_ptr<DiagRecord>& in_record) { return !in_record->m_isBeside; });
-    std::move(beside, m_records.end(), std::back_inserter(m_spareRecords));
-    m_records.erase(beside, m_records.end());
+    DropBeside();
     const bool hadError = m_hasError;
     PostError(in_exception);
-    m_records.back()->m_isBeside = true;
+    m_records.back()->m_besidePost = CallBegun::NextPost();
     m_hasError = hadError;
     m_hasRecordBeside = true;
+}
+
+void DiagManager::ClearBeside()
+{
+    if (m_hasRecordBeside)
+    {
+        CriticalSectionLock lock(m_lock);
+        DropBeside();
+        m_hasRecordBeside = false;
+    }
+}
+
+void DiagManager::DropBeside()
+{
+    const auto beside = std::stable_partition(m_records.begin(), m_records.end(),
+                                              [](const std::unique_ptr<DiagRecord>& in_record) { return !in_record->IsBeside(); });
+    std::move(beside, m_records.end(), std::back_inserter(m_spareRecords));
+    m_records.erase(beside, m_records.end());
 }
 
 void DiagManager::PostError(const SqlState& in_sqlState,
@@ -371,19 +387,24 @@ void DiagManager::DropRecords()
     {
         return;
     }
-    for (std::unique_ptr<DiagRecord>& record : m_records)
+    // A refusal posted since the clearing call began is one it caused while it waited for its
+    // locks: it stays for the refused caller to read.
+    const auto kept = std::stable_partition(m_records.begin(), m_records.end(),
+                                            [](const std::unique_ptr<DiagRecord>& in_record)
+                                            { return in_record->IsBeside() && !CallBegun::IsBefore(in_record->m_besidePost); });
+    for (auto record = kept; record != m_records.end(); ++record)
     {
         // A shared text is let go at once, so that an old locale's text does not linger.
-        record->m_sharedMessage.reset();
-        m_spareRecords.push_back(std::move(record));
+        (*record)->m_sharedMessage.reset();
+        m_spareRecords.push_back(std::move(*record));
     }
-    m_records.clear();
+    m_records.erase(kept, m_records.end());
     m_header.m_rowCount = 0;
     m_header.m_cursorRowCount = 0;
     m_header.m_dynamicFunctionCode = 0;
     m_hasError = false;
     m_hasWarning = false;
-    m_hasRecordBeside = false;
+    m_hasRecordBeside = !m_records.empty();
 }
 
 SQLRETURN DiagManager::SQLGetDiagField(SQLSMALLINT in_recNumber,
@@ -529,7 +550,7 @@ DiagRecord& DiagManager::AddRecord()
         m_spareRecords.pop_back();
     }
     m_isSorted = false;
-    m_records.back()->m_isBeside = false;
+    m_records.back()->m_besidePost = 0;
     return *m_records.back();
 }
 

@@ -141,6 +141,10 @@ public:
     /// Clear drops it.
     void PostErrorBeside(const Support::ErrorException& in_exception);
 
+    /// Drops the record posted beside, if any, and keeps the others: a collected task's records
+    /// are its call's.
+    void ClearBeside();
+
     /// SQLGetDiagField(W): a header field whatever in_recNumber is, otherwise a field of record
     /// in_recNumber (from 1); texts in the driver manager's encoding with lengths in bytes.
     /// SQL_ERROR for a record number below 1 or a field that cannot be read, SQL_NO_DATA past
@@ -182,6 +186,9 @@ public:
 private:
     /// Clear's work once a record or flag is there, under the lock.
     void DropRecords();
+
+    /// Moves the record posted beside to the spare ones. Called under the lock.
+    void DropBeside();
 
     /// A record to fill, reused when one is spare, placed after the active records. Called
     /// under the lock.

@@ -32,8 +32,11 @@ struct DiagRecord
     int32_t m_rank = 0;
     int32_t m_nativeErrorCode = 0;
 
-    /// Posted beside a running call's records (DiagManager::PostErrorBeside).
-    bool m_isBeside = false;
+    /// Posted beside a running call's records (DiagManager::PostErrorBeside): its mark
+    /// (CallBegun::NextPost); 0 for the others.
+    uint64_t m_besidePost = 0;
+
+    bool IsBeside() const { return m_besidePost != 0; }
 
     const Support::orvik_wstring& GetMessage() const { return m_sharedMessage ? *m_sharedMessage : m_ownMessage; }
 };

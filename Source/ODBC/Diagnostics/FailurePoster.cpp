@@ -1,7 +1,8 @@
 #include "ODBC/Diagnostics/FailurePoster.h"
 
 #include "DSI/ILogger.h"
-#include "ODBC/Diagnostics/IDiagManager.h"
+#include "ODBC/Diagnostics/DiagManager.h"
+#include "ODBC/Diagnostics/Refusal.h"
 #include "Support/ErrorException.h"
 
 #include <new>
@@ -46,7 +47,7 @@ void Log(DSI::ILogger* io_log, const char* in_class, const char* in_method, cons
 
 } // namespace
 
-SQLRETURN FailurePoster::PostCurrentFailure(IDiagManager& io_diagnostics,
+SQLRETURN FailurePoster::PostCurrentFailure(DiagManager& io_diagnostics,
                                               DSI::ILogger* io_log,
                                               const char* in_class,
                                               const char* in_method)
@@ -54,7 +55,14 @@ SQLRETURN FailurePoster::PostCurrentFailure(IDiagManager& io_diagnostics,
     try
     {
         const ErrorException error = CurrentError();
-        io_diagnostics.PostError(error);
+        if (Refusal::IsCurrent())
+        {
+            io_diagnostics.PostErrorBeside(error);
+        }
+        else
+        {
+            io_diagnostics.PostError(error);
+        }
         Log(io_log, in_class, in_method, error);
     }
     catch (...)

@@ -70,6 +70,19 @@ struct OperationsOf
         return std::make_unique<Task>(static_cast<Handle&>(io_handle), *static_cast<const Args*>(io_args));
     }
 
+    /// The name its tasks go by; null for the functions that never run as a task.
+    static constexpr const char* GetTaskName()
+    {
+        if constexpr (std::is_void<Task>::value)
+        {
+            return nullptr;
+        }
+        else
+        {
+            return F::TaskName;
+        }
+    }
+
     /// Null for the functions that never run as a task.
     static constexpr auto GetTaskMaker()
     {
@@ -95,6 +108,7 @@ constexpr Dispatcher::Operations OPERATIONS = {
     &OperationsOf<F>::Call,
     OperationsOf<F>::GetTaskMaker(),
     &OperationsOf<F>::Collect,
+    OperationsOf<F>::GetTaskName(),
 };
 
 } // namespace

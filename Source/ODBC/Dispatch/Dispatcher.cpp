@@ -1,6 +1,8 @@
 #include "ODBC/Dispatch/Dispatcher.h"
 
+#include "ODBC/Diagnostics/CallBegun.h"
 #include "ODBC/Diagnostics/DiagManager.h"
+#include "ODBC/Diagnostics/Refusal.h"
 #include "ODBC/Dispatch/CInterface.h"
 #include "ODBC/Driver/Module.h"
 #include "ODBC/Handles/ODBCHandle.h"
@@ -42,6 +44,7 @@ SQLRETURN Dispatcher::Dispatch(const char* in_functionName,
                                void* io_args,
                                const Operations& in_operations)
 {
+    const CallBegun begun;
     const HandleEntry entry = in_operations.m_enter(in_handle, in_functionName);
     if (!entry)
     {
@@ -59,6 +62,7 @@ SQLRETURN Dispatcher::Dispatch(const char* in_functionName,
                                const Operations& in_operations,
                                ThreadPool& io_pool)
 {
+    const CallBegun begun;
     const HandleEntry entry = in_operations.m_enter(in_handle, in_functionName);
     if (!entry)
     {
@@ -85,9 +89,14 @@ SQLRETURN Dispatcher::Run(const char* in_functionName,
             return in_operations.m_call(io_handle, io_args);
         }
         CriticalSectionLock lock(io_handle.GetDispatchLock());
-        // Whatever function is called next on the handle polls or collects its task.
+        // Only the function that started the task polls or collects it; any other meets a call
+        // that is still the handle's, and leaves it and its records alone.
         if (ODBCTask* pending = io_handle.GetPendingTask())
         {
+            if (!pending->IsOf(in_operations.m_taskName))
+            {
+                return Refusal::Post(in_operations.m_getDiagnostics(io_handle), nullptr, "Dispatcher", in_functionName);
+            }
             return pending->IsDone() ? Collect(io_handle, *pending, io_args, in_operations) : SQL_STILL_EXECUTING;
         }
         if (in_operations.m_makeTask != nullptr && io_handle.IsAsyncEnabled())
@@ -131,6 +140,8 @@ SQLRETURN Dispatcher::Collect(ODBCHandle& io_handle, ODBCTask& io_task, void* io
         io_handle.SetPendingTask(nullptr);
         throw;
     }
+    // The records are the task's call's: a refusal posted beside them meanwhile was answered.
+    in_operations.m_getDiagnostics(io_handle).ClearBeside();
     io_handle.SetPendingTask(nullptr);
     return result;
 }
@@ -147,7 +158,6 @@ SQLRETURN Dispatcher::StartTask(ODBCHandle& io_handle,
     ODBCTask& queued = *task;
     // Installed before it is queued: a worker that finishes at once finds its slot taken.
     io_handle.SetPendingTask(std::move(task));
-    io_handle.TaskQueued();
     try
     {
         io_pool.PostTask(&queued);
@@ -155,7 +165,6 @@ SQLRETURN Dispatcher::StartTask(ODBCHandle& io_handle,
     catch (...)
     {
         // The pool gave the task back: it never runs, so nothing stays pending.
-        io_handle.TaskRan();
         io_handle.SetPendingTask(nullptr);
         throw;
     }

@@ -42,14 +42,18 @@ public:
         std::unique_ptr<ODBCTask> (*m_makeTask)(ODBCHandle& io_handle, void* io_args);
         /// The result of a finished task, and its outputs where the function copies them.
         SQLRETURN (*m_collect)(ODBCTask& io_task, void* io_args);
+        /// The name the function's tasks go by (ODBCTask::IsOf), its ANSI and wide forms alike;
+        /// null for the functions that never run as one.
+        const char* m_taskName;
     };
 
     /// Finds the handle and counts the call on it in one step (SQL_INVALID_HANDLE when there is
     /// none, or once its free went ahead) and, holding its dispatch lock (which a statement without
-    /// asynchronous execution goes without):
-    /// reports a pending task that is still running (SQL_STILL_EXECUTING, nothing else looked at
-    /// or changed) or collects a finished one (its result; the task is then deleted and the
-    /// diagnostics it posted stay); else, for a handle in asynchronous mode and a function that
+    /// asynchronous execution or a pending task goes without):
+    /// with a pending task of another function, refuses the call (Refusal, nothing else looked at
+    /// or changed); reports a pending task of this function that is still running
+    /// (SQL_STILL_EXECUTING) or collects a finished one (its result; the task is then deleted and
+    /// the diagnostics it posted stay); else, for a handle in asynchronous mode and a function that
     /// may run as a task, clears the diagnostics, installs a new task, queues it and returns
     /// SQL_STILL_EXECUTING (a task that cannot be queued is removed again); else makes the call
     /// and returns its result. Whatever escapes becomes the handle's one record and SQL_ERROR.

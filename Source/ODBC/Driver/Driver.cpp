@@ -6,6 +6,7 @@
 #include "DSI/DSILog.h"
 #include "ODBC/Descriptors/Descriptor.h"
 #include "ODBC/Diagnostics/DiagManager.h"
+#include "ODBC/Diagnostics/Refusal.h"
 #include "ODBC/Driver/DriverManagerInfo.h"
 #include "ODBC/Driver/Module.h"
 #include "ODBC/Handles/Connection.h"
@@ -184,26 +185,28 @@ SQLRETURN Driver::FreeEnvironment(HandleValue in_handle)
     {
         log->LogFunctionEntrance(LOG_NAMESPACE, LOG_CLASS, "FreeEnvironment");
     }
+    HandleEntry claim = m_environments.Claim(in_handle);
+    if (!claim)
+    {
+        return SQL_INVALID_HANDLE;
+    }
     try
     {
-        switch (HandleFree::FreeEnvironment(*this, in_handle))
+        switch (HandleFree::FreeEnvironment(*this, claim))
         {
         case HandleFree::Outcome::UNKNOWN:
             return SQL_INVALID_HANDLE;
         case HandleFree::Outcome::HAS_CONNECTIONS:
-            throw ErrorException(DIAG_FUNCTION_SEQUENCE_ERROR, ODBC_COMPONENT_ID, u"FuncSeqErr", -1, -1);
         case HandleFree::Outcome::REFUSED:
-            // A call runs on it.
-            HandleFree::Refuse();
+            // A connection is allocated on it, or a call runs on it.
+            throw Refusal();
         default:
             return SQL_SUCCESS;
         }
     }
     catch (...)
     {
-        return HandleFree::PostCurrentFailure(*this, SQL_HANDLE_ENV,
-                                              reinterpret_cast<SQLHANDLE>(static_cast<uintptr_t>(in_handle)), GetLog(),
-                                              LOG_CLASS, "FreeEnvironment");
+        return HandleFree::PostCurrentFailure(SQL_HANDLE_ENV, claim, GetLog(), LOG_CLASS, "FreeEnvironment");
     }
 }
 
@@ -276,6 +279,27 @@ HandleEntry Driver::EnterDescriptor(HandleValue in_handle)
         return implementation;
     }
     return m_appDescriptors.Enter(in_handle);
+}
+
+HandleEntry Driver::Claim(SQLSMALLINT in_handleType, HandleValue in_handle)
+{
+    switch (in_handleType)
+    {
+    case SQL_HANDLE_ENV:
+        return m_environments.Claim(in_handle);
+    case SQL_HANDLE_DBC:
+        return m_connections.Claim(in_handle);
+    case SQL_HANDLE_STMT:
+        return m_statements.Claim(in_handle);
+    case SQL_HANDLE_DESC:
+        if (HandleEntry implementation = m_implDescriptors.Claim(in_handle))
+        {
+            return implementation;
+        }
+        return m_appDescriptors.Claim(in_handle);
+    default:
+        return HandleEntry();
+    }
 }
 
 HandleSlot* Driver::GetDescriptorSlot(HandleValue in_handle)

@@ -77,9 +77,9 @@ public:
     /// it after an illegal encoding setting.
     SQLRETURN CreateEnvironment(HandleValue& out_handle);
 
-    /// Frees the environment registered under in_handle; SQL_INVALID_HANDLE for a value that
-    /// is not, and SQL_ERROR with HY010 on the environment while a connection is allocated on it
-    /// or a call runs on it. Freeing the last environment stops the worker pool.
+    /// Claims and frees the environment registered under in_handle; SQL_INVALID_HANDLE for a value
+    /// that is not, and SQL_ERROR with a Refusal (HY010) on the environment while a connection is
+    /// allocated on it or a call runs on it. Freeing the last environment stops the worker pool.
     SQLRETURN FreeEnvironment(HandleValue in_handle);
 
     // Lookups: the object registered under the value in that kind's registry, or null.
@@ -101,6 +101,11 @@ public:
 
     /// An implementation descriptor, else an application descriptor.
     HandleEntry EnterDescriptor(HandleValue in_handle);
+
+    /// The handle of type in_handleType (SQL_HANDLE_ENV to SQL_HANDLE_DESC) registered under the
+    /// value, claimed for its free (HandleEntry::Claim); empty when there is none. Waits while
+    /// another free of it decides.
+    HandleEntry Claim(SQLSMALLINT in_handleType, HandleValue in_handle);
 
     /// The slot a descriptor's calls count on (implementation, else application), or null; a
     /// free closes it.

@@ -1,19 +1,25 @@
 #pragma once
 
+#include "ODBC/Diagnostics/CallBegun.h"
+#include "ODBC/Diagnostics/Refusal.h"
 #include "ODBC/Dispatch/CInterface.h"
+#include "ODBC/Handles/ODBCHandle.h"
 #include "Support/DiagState.h"
 #include "Support/ErrorException.h"
 
 #include <sql.h>
 
 #include <new>
+#include <type_traits>
 
 namespace Orvik {
 namespace ODBC {
 
 /// The frame of an exported function that is not dispatched: it finds the object behind the
 /// handle and counts the call on it in one step (SQL_INVALID_HANDLE, nothing posted, when there
-/// is none or its free went ahead), runs the body on the caller's thread and returns its result;
+/// is none or its free went ahead), refuses it while an asynchronous call on the handle is not
+/// yet collected (a Refusal beside that call's records; only the cancel functions pass), runs the
+/// body on the caller's thread and returns its result;
 /// the count lasts until the failure is posted. The handle methods post their own failures; what
 /// still escapes becomes the handle's one record and SQL_ERROR, so that nothing thrown leaves
 /// the library. The function name goes to the lookup's and the poster's log lines.
@@ -34,13 +40,22 @@ public:
     {
         HandleEntry (*m_enter)(SQLHANDLE, const char*);
         Poster m_poster;
+        /// Whether the call runs beside a pending asynchronous call: only the cancel functions.
+        bool m_passesPendingCall;
     };
 
     static constexpr HandleKind<Environment> ENVIRONMENT{&CInterface::EnterEnvironment,
-                                                         &CInterface::PostEnvironmentError};
-    static constexpr HandleKind<Connection> CONNECTION{&CInterface::EnterConnection, &CInterface::PostConnectionError};
-    static constexpr HandleKind<Statement> STATEMENT{&CInterface::EnterStatement, &CInterface::PostStatementError};
-    static constexpr HandleKind<Descriptor> DESCRIPTOR{&CInterface::EnterDescriptor, &CInterface::PostDescriptorError};
+                                                         &CInterface::PostEnvironmentError, true};
+    static constexpr HandleKind<Connection> CONNECTION{&CInterface::EnterConnection, &CInterface::PostConnectionError,
+                                                       false};
+    static constexpr HandleKind<Statement> STATEMENT{&CInterface::EnterStatement, &CInterface::PostStatementError,
+                                                     false};
+    static constexpr HandleKind<Descriptor> DESCRIPTOR{&CInterface::EnterDescriptor, &CInterface::PostDescriptorError,
+                                                       true};
+    static constexpr HandleKind<Connection> CANCEL_CONNECTION{&CInterface::EnterConnection,
+                                                              &CInterface::PostConnectionError, true};
+    static constexpr HandleKind<Statement> CANCEL_STATEMENT{&CInterface::EnterStatement,
+                                                            &CInterface::PostStatementError, true};
 
     /// Runs in_body (Object& -> SQLRETURN) on the object behind in_handle; whatever it throws is
     /// posted as "GenErr" (HY000).
@@ -63,6 +78,7 @@ public:
                                    ExceptionPoster in_exceptionPoster,
                                    Body in_body) noexcept
     {
+        const CallBegun begun;
         // Outside the try: the posters below find the object again while the call still counts.
         HandleEntry entry;
         try
@@ -72,7 +88,15 @@ public:
             {
                 return SQL_INVALID_HANDLE;
             }
-            return in_body(*static_cast<Object*>(entry.GetObject()));
+            Object& object = *static_cast<Object*>(entry.GetObject());
+            if constexpr (std::is_base_of<ODBCHandle, Object>::value)
+            {
+                if (!in_kind.m_passesPendingCall && object.HasPendingTask())
+                {
+                    return Refusal::Post(object.GetDiagManager(), nullptr, "EntryFrame", in_functionName);
+                }
+            }
+            return in_body(object);
         }
         catch (const Support::ErrorException& e)
         {

@@ -13,6 +13,7 @@
 
 #include "DSI/DSILog.h"
 #include "ODBC/Descriptors/Descriptor.h"
+#include "ODBC/Diagnostics/CallBegun.h"
 #include "ODBC/Diagnostics/DiagManager.h"
 #include "ODBC/Driver/Driver.h"
 #include "ODBC/Exports/EntryFrame.h"
@@ -177,78 +178,43 @@ SQLRETURN AllocateHandle(SQLSMALLINT in_handleType, SQLHANDLE in_input, SQLHANDL
     }
 }
 
-/// Frees a statement or a descriptor that io_child's counted lookup found through in_connection,
-/// its connection: the connection is counted before the child's count ends, so that neither is
-/// freed meanwhile, and the child is no longer counted when its free asks whether a call runs on
-/// it.
-SQLRETURN FreeThroughConnection(HandleEntry io_child,
-                                Connection& io_connection,
-                                SQLSMALLINT in_handleType,
-                                SQLHANDLE in_handle)
-{
-    const HandleEntry connection = io_connection.Enter();
-    io_child.Release();
-    if (!connection)
-    {
-        LogError("SQLFreeHandle", "Invalid connection handle.");
-        return SQL_INVALID_HANDLE;
-    }
-    return io_connection.SQLFreeHandle(in_handleType, in_handle);
-}
-
-/// Frees a connection, statement or descriptor through the object that owns it.
+/// Frees a connection, statement or descriptor through the object that owns it. The free's claim
+/// on the handle keeps both from going meanwhile: the owner's free would have to close the
+/// claimed handle, and waits for this free's decision instead.
 SQLRETURN FreeChild(Driver& io_driver, SQLSMALLINT in_handleType, SQLHANDLE in_handle)
 {
-    const HandleValue value = ToValue(in_handle);
-    switch (in_handleType)
+    struct Kind
     {
-    case SQL_HANDLE_DBC:
+        const char* m_freeing;
+        const char* m_invalid;
+    };
+    static constexpr Kind KINDS[] = {
+        {"Freeing connection handle.", "Invalid connection handle."},
+        {"Freeing statement handle.", "Invalid statement handle."},
+        {"Freeing descriptor handle.", "Invalid descriptor handle."},
+    };
+    const Kind& kind = KINDS[in_handleType - SQL_HANDLE_DBC];
+    LogInfo("SQLFreeHandle", kind.m_freeing);
+    HandleEntry claim = io_driver.Claim(in_handleType, ToValue(in_handle));
+    Connection* connection = nullptr;
+    if (claim && in_handleType == SQL_HANDLE_STMT)
     {
-        LogInfo("SQLFreeHandle", "Freeing connection handle.");
-        HandleEntry connection = io_driver.EnterConnection(value);
-        if (!connection)
-        {
-            LogError("SQLFreeHandle", "Invalid connection handle.");
-            return SQL_INVALID_HANDLE;
-        }
-        // The environment is counted before the connection's count ends, so that neither is freed
-        // meanwhile; counted, the connection would refuse its own free.
-        Environment& environment = static_cast<Connection*>(connection.GetObject())->GetEnvironment();
-        const HandleEntry counted = HandleEntry::Enter(environment.GetSlot());
-        connection.Release();
-        if (!counted)
-        {
-            LogError("SQLFreeHandle", "Invalid environment handle.");
-            return SQL_INVALID_HANDLE;
-        }
-        return environment.SQLFreeHandle(in_handleType, in_handle);
+        connection = &static_cast<Statement*>(claim.GetObject())->GetConnection();
     }
-    case SQL_HANDLE_STMT:
+    else if (claim && in_handleType == SQL_HANDLE_DESC)
     {
-        LogInfo("SQLFreeHandle", "Freeing statement handle.");
-        HandleEntry statement = io_driver.EnterStatement(value);
-        if (!statement)
-        {
-            LogError("SQLFreeHandle", "Invalid statement handle.");
-            return SQL_INVALID_HANDLE;
-        }
-        Connection& connection = static_cast<Statement*>(statement.GetObject())->GetConnection();
-        return FreeThroughConnection(std::move(statement), connection, in_handleType, in_handle);
+        connection = static_cast<Descriptor*>(claim.GetObject())->GetParentConnection();
     }
-    default:
+    if (!claim || (in_handleType != SQL_HANDLE_DBC && connection == nullptr))
     {
-        LogInfo("SQLFreeHandle", "Freeing descriptor handle.");
-        HandleEntry descriptor = io_driver.EnterDescriptor(value);
-        Connection* connection =
-            descriptor ? static_cast<Descriptor*>(descriptor.GetObject())->GetParentConnection() : nullptr;
-        if (connection == nullptr)
-        {
-            LogError("SQLFreeHandle", "Invalid descriptor handle.");
-            return SQL_INVALID_HANDLE;
-        }
-        return FreeThroughConnection(std::move(descriptor), *connection, in_handleType, in_handle);
+        LogError("SQLFreeHandle", kind.m_invalid);
+        return SQL_INVALID_HANDLE;
     }
+    if (in_handleType == SQL_HANDLE_DBC)
+    {
+        return static_cast<Connection*>(claim.GetObject())->GetEnvironment().FreeClaimed(claim);
     }
+    return connection->FreeClaimed(in_handleType, claim);
 }
 
 /// The poster of each handle type, for what escapes SQLFreeHandle.
@@ -271,6 +237,7 @@ EntryFrame::Poster PosterOf(SQLSMALLINT in_handleType)
 
 SQLRETURN SQL_API SQLAllocHandle(SQLSMALLINT HandleType, SQLHANDLE InputHandle, SQLHANDLE* OutputHandlePtr)
 {
+    const CallBegun begun;
     try
     {
         return AllocateHandle(HandleType, InputHandle, OutputHandlePtr);
@@ -333,6 +300,7 @@ SQLRETURN SQL_API SQLEndTran(SQLSMALLINT HandleType, SQLHANDLE Handle, SQLSMALLI
         SQLEndTranArgs args{CompletionType};
         return CInterface::DispatchSQLEndTran("SQLEndTran", Handle, &args);
     }
+    const CallBegun begun;
     try
     {
         LogEntrance("SQLEndTran");
@@ -363,7 +331,7 @@ SQLRETURN SQL_API SQLEndTran(SQLSMALLINT HandleType, SQLHANDLE Handle, SQLSMALLI
 
 SQLRETURN SQL_API SQLCancel(SQLHSTMT StatementHandle)
 {
-    return EntryFrame::Run(EntryFrame::STATEMENT, StatementHandle, "SQLCancel",
+    return EntryFrame::Run(EntryFrame::CANCEL_STATEMENT, StatementHandle, "SQLCancel",
                            [](Statement& io_statement) { return io_statement.SQLCancel(); });
 }
 
@@ -374,7 +342,7 @@ SQLRETURN SQL_API SQLCancelHandle(SQLSMALLINT HandleType, SQLHANDLE InputHandle)
     case SQL_HANDLE_STMT:
         return SQLCancel(InputHandle);
     case SQL_HANDLE_DBC:
-        return EntryFrame::Run(EntryFrame::CONNECTION, InputHandle, "SQLCancelHandle",
+        return EntryFrame::Run(EntryFrame::CANCEL_CONNECTION, InputHandle, "SQLCancelHandle",
                                [](Connection& io_connection) { return io_connection.SQLCancelHandle(); });
     default:
         return SQL_ERROR;
@@ -383,6 +351,7 @@ SQLRETURN SQL_API SQLCancelHandle(SQLSMALLINT HandleType, SQLHANDLE InputHandle)
 
 SQLRETURN SQL_API SQLCopyDesc(SQLHDESC SourceDescHandle, SQLHDESC TargetDescHandle)
 {
+    const CallBegun begun;
     // Outside the try: the poster below finds the target again while the call still counts.
     HandleEntry target;
     try

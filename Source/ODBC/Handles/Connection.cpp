@@ -11,6 +11,7 @@
 #include "ODBC/Descriptors/ExplicitAppDescriptor.h"
 #include "ODBC/Diagnostics/DiagManager.h"
 #include "ODBC/Diagnostics/FailurePoster.h"
+#include "ODBC/Diagnostics/Refusal.h"
 #include "ODBC/Driver/Driver.h"
 #include "ODBC/Driver/StepHook.h"
 #include "ODBC/Exceptions/NoDataException.h"
@@ -146,12 +147,8 @@ void Connection::FillInfoTable()
 template <typename Call>
 SQLRETURN Connection::RunCancellable(const char* in_method, Call in_call)
 {
+    const CancelableCall cancelable(*this);
     CriticalSectionLock connectionLock(m_connectionLock);
-    {
-        CriticalSectionLock cancelLock(m_cancelLock);
-        ClearPendingCancel();
-        m_isRunning = true;
-    }
     SQLRETURN result = SQL_ERROR;
     try
     {
@@ -163,29 +160,17 @@ SQLRETURN Connection::RunCancellable(const char* in_method, Call in_call)
     {
         result = FailurePoster::PostCurrentFailure(*m_diagnostics, m_log, LOG_CLASS, in_method);
     }
-    SetRunning(false);
     return result;
 }
 
 template <typename Call>
-SQLRETURN Connection::RunForStatement(Statement& io_statement,
-                                      Frame in_frame,
-                                      const char* in_method,
-                                      const char* in_step,
-                                      Call in_call)
+SQLRETURN Connection::RunForStatement(Statement& io_statement, const char* in_method, const char* in_step, Call in_call)
 {
     const Statement::CancelableCall cancelable(io_statement);
+    const CancelableCall running(*this);
     CriticalSectionLock connectionLock(m_connectionLock);
     const std::string step(in_step);
     StepHook::ReportStep(("GetConnectionLock_" + step).c_str());
-    {
-        CriticalSectionLock cancelLock(m_cancelLock);
-        if (in_frame == Frame::CANCELLABLE)
-        {
-            ClearPendingCancel();
-        }
-        m_isRunning = true;
-    }
     SQLRETURN result = SQL_ERROR;
     try
     {
@@ -199,7 +184,6 @@ SQLRETURN Connection::RunForStatement(Statement& io_statement,
     {
         result = FailurePoster::PostCurrentFailure(io_statement.GetDiagManager(), m_log, LOG_CLASS, in_method);
     }
-    SetRunning(false);
     StepHook::ReportStep(("FreeConnectionLock_" + step).c_str());
     return result;
 }
@@ -218,8 +202,6 @@ SQLRETURN Connection::RunGuarded(const char* in_method, bool in_canSkipLock, Cal
         StepHook::ReportStep(("GetConnectionLock_" + step).c_str());
     }
     CriticalSectionLock cancelLock(m_cancelLock);
-    ClearPendingCancel();
-    m_isRunning = false;
     try
     {
         LogEntrance(LOG_CLASS, in_method);
@@ -254,25 +236,14 @@ SQLRETURN Connection::WithWarnings(SQLRETURN in_result)
     return in_result == SQL_SUCCESS && m_diagnostics->HasWarning() ? SQL_SUCCESS_WITH_INFO : in_result;
 }
 
-void Connection::ClearPendingCancel()
+void Connection::LeaveCancelableCall()
 {
-    if (m_isCancelPending)
-    {
-        m_dsiConnection->ClearCancel();
-        m_isCancelPending = false;
-    }
-}
-
-void Connection::SetRunning(bool in_isRunning)
-{
-    CriticalSectionLock lock(m_cancelLock);
-    m_isRunning = in_isRunning;
+    m_cancelableCalls.Leave(m_cancelLock, [this] { m_dsiConnection->ClearCancel(); });
 }
 
 bool Connection::IsRunning()
 {
-    CriticalSectionLock lock(m_cancelLock);
-    return m_isRunning;
+    return m_cancelableCalls.IsCounted();
 }
 
 // The ODBC functions.
@@ -303,9 +274,12 @@ SQLRETURN Connection::SQLCancelHandle()
     CriticalSectionLock cancelLock(m_cancelLock);
     try
     {
-        ClearPendingCancel();
         LogEntrance(LOG_CLASS, "SQLCancelHandle");
-        m_isCancelPending = true;
+        // Only a counted call has anything to cancel; the request lasts until the last ends.
+        if (!m_cancelableCalls.Request())
+        {
+            return SQL_SUCCESS;
+        }
         // It posts nothing: a warning there is the running call's, not its own.
         return GetState().SQLCancelHandle(*this);
     }
@@ -340,12 +314,7 @@ SQLRETURN Connection::SQLDisconnect()
     if (HandleFree::HasStatementInCall(*this))
     {
         LogEntrance(LOG_CLASS, "SQLDisconnect");
-        // Under the lock the guarded calls hold throughout, which they clear and read their
-        // records under: the refusal lands in none of theirs.
-        CriticalSectionLock cancelLock(m_cancelLock);
-        m_diagnostics->Clear();
-        m_diagnostics->PostError(DIAG_FUNCTION_SEQUENCE_ERROR, ODBC_COMPONENT_ID, u"FuncSeqErr", -1, -1);
-        return SQL_ERROR;
+        return Refusal::Post(*m_diagnostics, m_log, LOG_CLASS, "SQLDisconnect");
     }
     return RunCancellable("SQLDisconnect", [&] {
         if (m_transactionState->IsInTransaction())
@@ -396,29 +365,39 @@ SQLRETURN Connection::SQLEndTran(SQLSMALLINT in_handleType, SQLSMALLINT in_compl
 
 SQLRETURN Connection::SQLExecDirectW(Statement& io_statement, SQLWCHAR* in_statementText, SQLINTEGER in_textLength)
 {
-    return RunForStatement(io_statement, Frame::EXECUTION, "SQLExecDirectW", "SQLExecDirect", [&] {
+    return RunForStatement(io_statement, "SQLExecDirectW", "SQLExecDirect", [&] {
         return GetState().SQLExecDirectW(*this, io_statement, in_statementText, in_textLength);
     });
 }
 
 SQLRETURN Connection::SQLExecute(Statement& io_statement)
 {
-    return RunForStatement(io_statement, Frame::EXECUTION, "SQLExecute", "SQLExecute",
+    return RunForStatement(io_statement, "SQLExecute", "SQLExecute",
                            [&] { return GetState().SQLExecute(*this, io_statement); });
 }
 
 SQLRETURN Connection::SQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle)
 {
+    HandleEntry claim = m_environment.GetDriver().Claim(in_handleType, reinterpret_cast<HandleValue>(in_handle));
+    if (!claim)
+    {
+        LogEntrance(LOG_CLASS, "SQLFreeHandle");
+        return SQL_INVALID_HANDLE;
+    }
+    return FreeClaimed(in_handleType, claim);
+}
+
+SQLRETURN Connection::FreeClaimed(SQLSMALLINT in_handleType, HandleEntry& io_claim)
+{
     LogEntrance(LOG_CLASS, "SQLFreeHandle");
     try
     {
-        GetState().SQLFreeHandle(*this, in_handleType, in_handle);
+        GetState().SQLFreeHandle(*this, in_handleType, io_claim);
         return SQL_SUCCESS;
     }
     catch (...)
     {
-        return HandleFree::PostCurrentFailure(m_environment.GetDriver(), in_handleType, in_handle, m_log, LOG_CLASS,
-                                              "SQLFreeHandle");
+        return HandleFree::PostCurrentFailure(in_handleType, io_claim, m_log, LOG_CLASS, "SQLFreeHandle");
     }
 }
 
@@ -478,7 +457,7 @@ SQLRETURN Connection::ExecuteCatalogFunction(Statement& io_statement,
                                              int32_t in_functionId,
                                              const std::vector<Variant>& in_arguments)
 {
-    return RunForStatement(io_statement, Frame::CANCELLABLE, "ExecuteCatalogFunction", "ExecuteCatalogFunction", [&] {
+    return RunForStatement(io_statement, "ExecuteCatalogFunction", "ExecuteCatalogFunction", [&] {
         LogCatalogCall(in_functionId, in_arguments);
         return GetState().ExecuteCatalogFunction(*this, io_statement, in_functionId, in_arguments);
     });
@@ -496,6 +475,8 @@ void Connection::AfterConnect(SQLRETURN in_result, bool in_isBrowse)
     {
         ApplyDeferredAutocommitOff();
         m_tracker->SetConnected();
+        CriticalSectionLock lock(m_statementListLock);
+        m_isOpenForStatements = true;
     }
     UpdateAutoCommitFlag();
     UpdateDataSourceName();
@@ -565,12 +546,15 @@ std::string Connection::GetLocale()
 
 void Connection::AddStatement(std::unique_ptr<Statement> in_statement)
 {
+    CriticalSectionLock lock(m_statementListLock);
+    if (!m_isOpenForStatements)
     {
-        CriticalSectionLock lock(m_statementListLock);
-        m_statements.reserve(m_statements.size() + 1);
-        m_environment.GetDriver().RegisterStatement(in_statement->GetHandle(), in_statement.get());
-        m_statements.push_back(std::move(in_statement));
+        throw ErrorException(DIAG_CONNECTION_NOT_OPEN, ODBC_COMPONENT_ID, u"NoEstConn", -1, -1);
     }
+    m_statements.reserve(m_statements.size() + 1);
+    m_environment.GetDriver().RegisterStatement(in_statement->GetHandle(), in_statement.get());
+    m_statements.push_back(std::move(in_statement));
+    // Counted under the list, so that a disconnect's count of what it freed always comes after.
     m_tracker->AddStatement();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ODBC/Handles/CancelableCalls.h"
 #include "ODBC/Handles/ODBCHandle.h"
 #include "Support/CriticalSection.h"
 #include "Support/SharedPtr.h"
@@ -91,9 +92,14 @@ public:
     SQLRETURN SQLExecDirectW(Statement& io_statement, SQLWCHAR* in_statementText, SQLINTEGER in_textLength);
     SQLRETURN SQLExecute(Statement& io_statement);
 
-    /// SQLFreeHandle of statement or descriptor in_handle: a call on that handle, which leaves the
-    /// connection's diagnostics alone and posts its failure (HY010 when refused) on the handle.
+    /// SQLFreeHandle of statement or descriptor in_handle: claims it for its free
+    /// (SQL_INVALID_HANDLE when there is nothing to claim) and frees it (FreeClaimed).
     SQLRETURN SQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle);
+
+    /// Frees the statement or descriptor io_claim claimed: a call on that handle, which leaves
+    /// the connection's diagnostics alone and posts its failure (HY010 when refused) on the
+    /// handle. The claim ends with the call.
+    SQLRETURN FreeClaimed(SQLSMALLINT in_handleType, HandleEntry& io_claim);
     SQLRETURN SQLGetConnectAttr(SQLINTEGER in_attribute,
                                 SQLPOINTER out_value,
                                 SQLINTEGER in_bufferLength,
@@ -117,8 +123,10 @@ public:
 
     // Statements.
 
-    /// Registers in_statement under its handle with the driver and takes it over, in one step
-    /// under the statement list, so that a free never meets it half added.
+    /// Registers in_statement under its handle with the driver, takes it over and counts it, in
+    /// one step under the statement list, so that a free never meets it half added. Throws
+    /// "NoEstConn" (08003) once a disconnect has freed the statements, until the connection
+    /// connects again: a statement never outlives the disconnect it raced.
     void AddStatement(std::unique_ptr<Statement> in_statement);
 
     /// Takes in_statement out of the connection's statements and counts, handing it to the
@@ -191,7 +199,15 @@ public:
     ConnectionState& GetState();
 
     bool IsConnected();
+
+    /// Whether a cancelable call is counted on the connection (CancelableCalls): one of its
+    /// connect, disconnect, transaction or attribute calls, or an execution or catalog function
+    /// of one of its statements; an asynchronous one until it is collected.
     bool IsRunning();
+
+    // ODBCHandle: a task is a cancelable call from its start until it is collected.
+    void TaskQueued() override { m_cancelableCalls.Enter(); }
+    void TaskEnded() override { LeaveCancelableCall(); }
 
     /// The data source that a connect call is about to connect to: the "DSN" setting, empty
     /// without one. SQL_DATA_SOURCE_NAME answers it once the call returns.
@@ -225,21 +241,32 @@ private:
     friend class HandleFree;
     friend class HandleFreeLists;
 
-    enum class Frame
+    /// Counts a cancelable call of the connection for its scope, from before it waits for any lock.
+    class CancelableCall
     {
-        /// Forgets a cancel that SQLCancelHandle left pending.
-        CANCELLABLE,
-        /// Leaves a pending cancel for the statement's execution.
-        EXECUTION
+    public:
+        explicit CancelableCall(Connection& io_connection) : m_connection(io_connection)
+        {
+            m_connection.m_cancelableCalls.Enter();
+        }
+        ~CancelableCall() { m_connection.LeaveCancelableCall(); }
+
+        CancelableCall(const CancelableCall&) = delete;
+        CancelableCall& operator=(const CancelableCall&) = delete;
+
+    private:
+        Connection& m_connection;
     };
 
+    /// The frame of the connection's cancelable calls.
     template <typename Call>
     SQLRETURN RunCancellable(const char* in_method, Call in_call);
 
     /// The frame of io_statement's executions and catalog functions: the call is counted as a
-    /// cancelable one of the statement from before it waits for the connection's lock.
+    /// cancelable one of the statement, and of the connection, from before it waits for the
+    /// connection's lock.
     template <typename Call>
-    SQLRETURN RunForStatement(Statement& io_statement, Frame in_frame, const char* in_method, const char* in_step, Call in_call);
+    SQLRETURN RunForStatement(Statement& io_statement, const char* in_method, const char* in_step, Call in_call);
 
     /// Clears the diagnostics at the start of a call, unless it is this connection's task,
     /// whose start cleared them.
@@ -251,8 +278,9 @@ private:
     /// SQL_SUCCESS_WITH_INFO for SQL_SUCCESS when a warning was posted.
     SQLRETURN WithWarnings(SQLRETURN in_result);
 
-    void ClearPendingCancel();
-    void SetRunning(bool in_isRunning);
+    /// Ends a cancelable call: the last to end with a cancel request forgets it, here and in the
+    /// data store.
+    void LeaveCancelableCall();
 
     /// What every connect call does once its state returned.
     void AfterConnect(SQLRETURN in_result, bool in_isBrowse);
@@ -283,10 +311,12 @@ private:
     std::vector<std::unique_ptr<Statement>> m_statements;
     std::map<uint16_t, std::unique_ptr<Support::AttributeData>> m_infoTable;
     Support::orvik_wstring m_dataSourceName;
-    bool m_isRunning = false;
+    CancelableCalls m_cancelableCalls;
     bool m_isDeferredAutocommitOff = false;
     bool m_areStatementsAsync = false;
-    bool m_isCancelPending = false;
+    // Whether AddStatement takes statements: from a connect until a disconnect frees them. Read
+    // and written under m_statementListLock.
+    bool m_isOpenForStatements = false;
 };
 
 } // namespace ODBC

@@ -5,6 +5,7 @@
 #include "DSI/DSILog.h"
 #include "ODBC/Attributes/EnvironmentAttributes.h"
 #include "ODBC/Diagnostics/DiagManager.h"
+#include "ODBC/Driver/Driver.h"
 #include "ODBC/Exceptions/ODBCInternalException.h"
 #include "ODBC/Exceptions/NoDataException.h"
 #include "ODBC/Handles/Connection.h"
@@ -93,11 +94,24 @@ SQLRETURN Environment::SQLEndTran(SQLSMALLINT in_completionType)
 
 SQLRETURN Environment::SQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle)
 {
+    HandleEntry claim = in_handleType == SQL_HANDLE_DBC
+                            ? m_driver.Claim(SQL_HANDLE_DBC, reinterpret_cast<HandleValue>(in_handle))
+                            : HandleEntry();
+    if (!claim)
+    {
+        LogEntrance("SQLFreeHandle");
+        return SQL_INVALID_HANDLE;
+    }
+    return FreeClaimed(claim);
+}
+
+SQLRETURN Environment::FreeClaimed(HandleEntry& io_claim)
+{
     LogEntrance("SQLFreeHandle");
     CriticalSectionLock lock(m_lock);
     try
     {
-        std::unique_ptr<EnvironmentState> next = m_state->SQLFreeHandle(in_handleType, in_handle);
+        std::unique_ptr<EnvironmentState> next = m_state->SQLFreeHandle(io_claim);
         if (next)
         {
             m_state = std::move(next);
@@ -106,7 +120,7 @@ SQLRETURN Environment::SQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_han
     }
     catch (...)
     {
-        return HandleFree::PostCurrentFailure(m_driver, SQL_HANDLE_DBC, in_handle, m_log, LOG_CLASS, "SQLFreeHandle");
+        return HandleFree::PostCurrentFailure(SQL_HANDLE_DBC, io_claim, m_log, LOG_CLASS, "SQLFreeHandle");
     }
 }
 

@@ -25,6 +25,7 @@ class DiagManager;
 class Driver;
 class EnvironmentAttributes;
 class EnvironmentState;
+class HandleEntry;
 class HandleSlot;
 
 /// The object behind one environment handle: its attributes, its diagnostics, its current
@@ -49,10 +50,14 @@ public:
     /// SQLEndTran on this environment: commits or rolls back every connection in a transaction.
     SQLRETURN SQLEndTran(SQLSMALLINT in_completionType);
 
-    /// SQLFreeHandle of connection in_handle: a call on the connection, which leaves the
-    /// environment's diagnostics alone and posts its failure (HY010 when refused) on the
-    /// connection.
+    /// SQLFreeHandle of connection in_handle: claims it for its free (SQL_INVALID_HANDLE when
+    /// there is nothing to claim) and frees it (FreeClaimed).
     SQLRETURN SQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle);
+
+    /// Frees the connection io_claim claimed: a call on the connection, which leaves the
+    /// environment's diagnostics alone and posts its failure (HY010 when refused) on the
+    /// connection. The claim ends with the call.
+    SQLRETURN FreeClaimed(HandleEntry& io_claim);
 
     /// SQLGetEnvAttr: SQL_NO_DATA without a record for an attribute that has no value.
     SQLRETURN SQLGetEnvAttr(SQLINTEGER in_attribute,

@@ -1,7 +1,5 @@
 #include "ODBC/Handles/HandleClosing.h"
 
-#include "ODBC/Handles/HandleSlot.h"
-
 #include <algorithm>
 
 namespace Orvik
@@ -11,10 +9,7 @@ namespace ODBC
 
 HandleClosing::~HandleClosing()
 {
-    for (HandleSlot* slot : m_closed)
-    {
-        slot->Reopen();
-    }
+    ReopenAll();
 }
 
 bool HandleClosing::Close(HandleSlot* io_slot)
@@ -25,12 +20,42 @@ bool HandleClosing::Close(HandleSlot* io_slot)
     }
     // Noted first: running out of memory leaves nothing closed for good.
     m_closed.push_back(io_slot);
-    if (!io_slot->Close())
+    return Closed(io_slot, io_slot->Close());
+}
+
+bool HandleClosing::CloseClaimed(HandleSlot* io_slot)
+{
+    m_closed.push_back(io_slot);
+    return Closed(io_slot, io_slot->CloseClaimed());
+}
+
+bool HandleClosing::CloseAll(const std::vector<HandleSlot*>& in_slots)
+{
+    return std::all_of(in_slots.begin(), in_slots.end(), [this](HandleSlot* io_slot) { return Close(io_slot); });
+}
+
+bool HandleClosing::Closed(HandleSlot* io_slot, HandleSlot::Closing in_closing)
+{
+    switch (in_closing)
     {
-        m_closed.pop_back();
-        return false;
+    case HandleSlot::Closing::CLOSED:
+        return true;
+    case HandleSlot::Closing::HELD:
+        m_holder = io_slot;
+        break;
+    default:
+        break;
     }
-    return true;
+    m_closed.pop_back();
+    return false;
+}
+
+void HandleClosing::WaitForHolder() const
+{
+    if (m_holder != nullptr)
+    {
+        m_holder->WaitWhileHeld();
+    }
 }
 
 void HandleClosing::Kill(HandleSlot* io_slot)
@@ -48,6 +73,15 @@ void HandleClosing::KillAll()
     for (HandleSlot* slot : m_closed)
     {
         slot->Kill();
+    }
+    m_closed.clear();
+}
+
+void HandleClosing::ReopenAll()
+{
+    for (HandleSlot* slot : m_closed)
+    {
+        slot->Reopen();
     }
     m_closed.clear();
 }

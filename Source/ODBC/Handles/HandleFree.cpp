@@ -3,6 +3,7 @@
 #include "ODBC/Descriptors/ExplicitAppDescriptor.h"
 #include "ODBC/Diagnostics/DiagManager.h"
 #include "ODBC/Diagnostics/FailurePoster.h"
+#include "ODBC/Diagnostics/Refusal.h"
 #include "ODBC/Driver/Driver.h"
 #include "ODBC/Handles/Connection.h"
 #include "ODBC/Handles/ConnectionStateTracker.h"
@@ -10,10 +11,10 @@
 #include "ODBC/Handles/HandleClosing.h"
 #include "ODBC/Handles/Statement.h"
 #include "Support/CriticalSectionLock.h"
-#include "Support/ErrorException.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace Orvik
 {
@@ -25,10 +26,40 @@ using namespace Support;
 namespace
 {
 
-bool CloseAll(HandleClosing& io_closing, const std::vector<HandleSlot*>& in_slots)
+/// How an attempt at a free ended: decided, or empty when it met another free's slot, let go of
+/// everything, and must wait for that free's decision and try again.
+using Attempt = std::optional<HandleFree::Outcome>;
+
+/// The end of an attempt whose close failed.
+Attempt Failed(const HandleClosing& in_closing)
 {
-    return std::all_of(in_slots.begin(), in_slots.end(),
-                       [&](HandleSlot* io_slot) { return io_closing.Close(io_slot); });
+    return in_closing.IsHeld() ? Attempt() : Attempt(HandleFree::Outcome::REFUSED);
+}
+
+/// Runs in_attempt (HandleClosing& -> Attempt), which takes its locks and closes its slots in the
+/// closing it is given, until it decides. An attempt that has to wait lets go of its locks by
+/// returning, of its slots here, and then waits for the free that held one of them.
+template <typename Try>
+HandleFree::Outcome UntilDecided(Try in_attempt)
+{
+    for (;;)
+    {
+        HandleClosing closing;
+        if (const Attempt outcome = in_attempt(closing))
+        {
+            return *outcome;
+        }
+        closing.ReopenAll();
+        closing.WaitForHolder();
+    }
+}
+
+/// Closes each of in_slots, the one the free claimed (null for none) as claimed.
+bool CloseAll(HandleClosing& io_closing, const std::vector<HandleSlot*>& in_slots, const HandleSlot* in_claimed)
+{
+    return std::all_of(in_slots.begin(), in_slots.end(), [&](HandleSlot* io_slot) {
+        return io_slot != nullptr && io_slot == in_claimed ? io_closing.CloseClaimed(io_slot) : io_closing.Close(io_slot);
+    });
 }
 
 bool HasPendingTask(SQLSMALLINT in_handleType, void* in_object)
@@ -44,26 +75,27 @@ bool HasPendingTask(SQLSMALLINT in_handleType, void* in_object)
     }
 }
 
-HandleValue ValueOf(ODBCHandle& in_handle)
+DiagManager& DiagnosticsOf(SQLSMALLINT in_handleType, void* in_object)
 {
-    return in_handle.GetSlot() != nullptr ? in_handle.GetSlot()->GetHandle() : 0;
+    switch (in_handleType)
+    {
+    case SQL_HANDLE_ENV:
+        return static_cast<Environment*>(in_object)->GetDiagManager();
+    case SQL_HANDLE_DBC:
+        return static_cast<Connection*>(in_object)->GetDiagManager();
+    case SQL_HANDLE_STMT:
+        return static_cast<Statement*>(in_object)->GetDiagManager();
+    default:
+        return static_cast<Descriptor*>(in_object)->GetDiagManager();
+    }
+}
+
+HandleValue ValueOf(const HandleEntry& in_claim)
+{
+    return in_claim.GetSlot()->GetHandle();
 }
 
 } // namespace
-
-class HandleFree::Refusal : public ErrorException
-{
-public:
-    Refusal()
-        : ErrorException(DIAG_FUNCTION_SEQUENCE_ERROR, ODBC_COMPONENT_ID, u"FuncSeqErr", -1, -1)
-    {
-    }
-};
-
-void HandleFree::Refuse()
-{
-    throw Refusal();
-}
 
 /// What HandleFree reaches in the objects' lists; each function is called with the list's lock
 /// held by the caller.
@@ -74,7 +106,7 @@ public:
     {
         return std::all_of(io_connection.m_statements.begin(), io_connection.m_statements.end(),
                            [&](const std::unique_ptr<Statement>& in_statement)
-                           { return CloseAll(io_closing, in_statement->GetSlots()); });
+                           { return CloseAll(io_closing, in_statement->GetSlots(), nullptr); });
     }
 
     static bool CloseDescriptors(HandleClosing& io_closing, Connection& io_connection)
@@ -85,11 +117,30 @@ public:
                            { return io_closing.Close(driver.GetDescriptorSlot(in_descriptor->GetHandle())); });
     }
 
-    /// The connection, its statements and its descriptors; the caller holds both of its lists.
-    static bool CloseConnection(HandleClosing& io_closing, Connection& io_connection)
+    /// The statements of io_connection that use in_descriptor: its listeners, each taken only
+    /// once found on the list, which the caller holds.
+    static std::vector<Statement*> UsersOf(Connection& io_connection, ExplicitAppDescriptor& in_descriptor)
     {
-        return io_closing.Close(io_connection.GetSlot()) && CloseStatements(io_closing, io_connection) &&
-               CloseDescriptors(io_closing, io_connection);
+        std::vector<Statement*> users;
+        for (IDescriptorDeleteListener* listener : in_descriptor.GetListeners())
+        {
+            for (const std::unique_ptr<Statement>& statement : io_connection.m_statements)
+            {
+                if (static_cast<IDescriptorDeleteListener*>(statement.get()) == listener)
+                {
+                    users.push_back(statement.get());
+                }
+            }
+        }
+        return users;
+    }
+
+    /// Takes in_statement, killed, off io_connection's list, once it has let go of the explicit
+    /// descriptors it used: a descriptor's free, which holds the list, never meets it again.
+    static std::unique_ptr<Statement> TakeStatement(Connection& io_connection, Statement* in_statement)
+    {
+        in_statement->DetachAppDescriptors();
+        return io_connection.RemoveStatement(in_statement);
     }
 
     static Statement* FindStatement(Connection& io_connection, HandleValue in_handle)
@@ -104,10 +155,14 @@ public:
                     [&](const ExplicitAppDescriptor& in_descriptor) { return in_descriptor.GetHandle() == in_handle; });
     }
 
-    static Connection* FindConnection(Environment& io_environment, HandleValue in_handle)
+    static Connection* FindConnection(Environment& io_environment, const void* in_object)
     {
-        return Find(io_environment.m_connections,
-                    [&](Connection& in_connection) { return ValueOf(in_connection) == in_handle; });
+        return Find(io_environment.m_connections, [&](Connection& in_connection) { return &in_connection == in_object; });
+    }
+
+    static Environment* FindEnvironment(Driver& io_driver, const void* in_object)
+    {
+        return Find(io_driver.m_environmentList, [&](Environment& in_environment) { return &in_environment == in_object; });
     }
 
     /// Takes in_object, one of io_objects, out of the list.
@@ -133,135 +188,168 @@ private:
     }
 };
 
-HandleFree::Outcome HandleFree::FreeStatement(Connection& io_connection, HandleValue in_handle)
+HandleFree::Outcome HandleFree::FreeStatement(Connection& io_connection, HandleEntry& io_claim)
 {
+    const HandleValue handle = ValueOf(io_claim);
     std::unique_ptr<Statement> freed;
-    {
+    const Outcome outcome = UntilDecided([&](HandleClosing& io_closing) -> Attempt {
         CriticalSectionLock statements(io_connection.m_statementListLock);
-        Statement* statement = HandleFreeLists::FindStatement(io_connection, in_handle);
+        Statement* statement = HandleFreeLists::FindStatement(io_connection, handle);
         if (statement == nullptr)
         {
             return Outcome::UNKNOWN;
         }
-        HandleClosing closing;
-        if (!CloseAll(closing, statement->GetSlots()))
+        if (!CloseAll(io_closing, statement->GetSlots(), io_claim.GetSlot()))
         {
-            return Outcome::REFUSED;
+            return Failed(io_closing);
         }
-        closing.KillAll();
-        freed = io_connection.RemoveStatement(statement);
+        io_closing.KillAll();
+        freed = HandleFreeLists::TakeStatement(io_connection, statement);
+        return Outcome::FREED;
+    });
+    if (outcome == Outcome::FREED)
+    {
+        freed.reset();
+        io_claim.Release();
+        io_connection.GetEnvironment().GetDriver().UnregisterStatement(handle);
     }
-    freed.reset();
-    io_connection.GetEnvironment().GetDriver().UnregisterStatement(in_handle);
-    return Outcome::FREED;
+    return outcome;
 }
 
-HandleFree::Outcome HandleFree::FreeDescriptor(Connection& io_connection, HandleValue in_handle)
+HandleFree::Outcome HandleFree::FreeDescriptor(Connection& io_connection, HandleEntry& io_claim)
 {
+    const HandleValue handle = ValueOf(io_claim);
     std::unique_ptr<ExplicitAppDescriptor> freed;
-    // Outlives the descriptor: its users are held still until they have dropped it.
-    HandleClosing closing;
-    {
+    const Outcome outcome = UntilDecided([&](HandleClosing& io_closing) -> Attempt {
+        // The statement list first, as everywhere: its statements cannot go while it is held.
+        CriticalSectionLock statements(io_connection.m_statementListLock);
         CriticalSectionLock descriptors(io_connection.m_descriptorListLock);
-        ExplicitAppDescriptor* descriptor = HandleFreeLists::FindDescriptor(io_connection, in_handle);
+        ExplicitAppDescriptor* descriptor = HandleFreeLists::FindDescriptor(io_connection, handle);
         if (descriptor == nullptr)
         {
             return Outcome::UNKNOWN;
         }
-        HandleSlot* slot = io_connection.GetEnvironment().GetDriver().GetDescriptorSlot(in_handle);
         // Closed first, the descriptor takes no new user: a statement takes it by its value.
-        if (!closing.Close(slot))
+        if (!io_closing.CloseClaimed(io_claim.GetSlot()))
         {
-            return Outcome::REFUSED;
+            return Failed(io_closing);
         }
-        for (IDescriptorDeleteListener* user : descriptor->GetListeners())
+        std::vector<HandleSlot*> users;
+        for (Statement* user : HandleFreeLists::UsersOf(io_connection, *descriptor))
         {
-            if (!closing.Close(user->GetListenerSlot()))
-            {
-                return Outcome::REFUSED;
-            }
+            users.push_back(user->GetSlot());
         }
-        closing.Kill(slot);
+        if (!io_closing.CloseAll(users))
+        {
+            return Failed(io_closing);
+        }
+        io_closing.Kill(io_claim.GetSlot());
+        // Its users, held still, take their implicit descriptors again before the list is let go.
+        descriptor->DropFromUsers();
         freed = io_connection.RemoveDescriptor(descriptor);
+        return Outcome::FREED;
+    });
+    if (outcome == Outcome::FREED)
+    {
+        freed.reset();
+        io_claim.Release();
+        io_connection.GetEnvironment().GetDriver().UnregisterAppDescriptor(handle);
     }
-    // Tells its users, which take their implicit descriptors again.
-    freed.reset();
-    io_connection.GetEnvironment().GetDriver().UnregisterAppDescriptor(in_handle);
-    return Outcome::FREED;
+    return outcome;
 }
 
-HandleFree::Outcome HandleFree::FreeConnection(Environment& io_environment, HandleValue in_handle)
+HandleFree::Outcome HandleFree::FreeConnection(Environment& io_environment, HandleEntry& io_claim)
 {
+    const HandleValue handle = ValueOf(io_claim);
     std::unique_ptr<Connection> freed;
-    {
+    const Outcome outcome = UntilDecided([&](HandleClosing& io_closing) -> Attempt {
         CriticalSectionLock connections(io_environment.m_lock);
-        Connection* connection = HandleFreeLists::FindConnection(io_environment, in_handle);
+        Connection* connection = HandleFreeLists::FindConnection(io_environment, io_claim.GetObject());
         if (connection == nullptr)
         {
             return Outcome::UNKNOWN;
         }
         CriticalSectionLock statements(connection->m_statementListLock);
         CriticalSectionLock descriptors(connection->m_descriptorListLock);
-        HandleClosing closing;
-        if (!HandleFreeLists::CloseConnection(closing, *connection))
+        if (!io_closing.CloseClaimed(io_claim.GetSlot()) || !HandleFreeLists::CloseStatements(io_closing, *connection) ||
+            !HandleFreeLists::CloseDescriptors(io_closing, *connection))
         {
-            return Outcome::REFUSED;
+            return Failed(io_closing);
         }
-        closing.KillAll();
+        io_closing.KillAll();
         freed = HandleFreeLists::Take(io_environment.m_connections, connection);
+        return Outcome::FREED;
+    });
+    if (outcome == Outcome::FREED)
+    {
+        freed.reset();
+        io_claim.Release();
+        io_environment.GetDriver().UnregisterConnection(handle);
     }
-    freed.reset();
-    io_environment.GetDriver().UnregisterConnection(in_handle);
-    return Outcome::FREED;
+    return outcome;
 }
 
-HandleFree::Outcome HandleFree::FreeEnvironment(Driver& io_driver, HandleValue in_handle)
+HandleFree::Outcome HandleFree::FreeEnvironment(Driver& io_driver, HandleEntry& io_claim)
 {
+    const HandleValue handle = ValueOf(io_claim);
     std::unique_ptr<Environment> freed;
-    {
+    const Outcome outcome = UntilDecided([&](HandleClosing& io_closing) -> Attempt {
         CriticalSectionLock environments(io_driver.m_lock);
-        auto* environment = static_cast<Environment*>(io_driver.m_environments.Find(in_handle));
+        Environment* environment = HandleFreeLists::FindEnvironment(io_driver, io_claim.GetObject());
         if (environment == nullptr)
         {
             return Outcome::UNKNOWN;
         }
         CriticalSectionLock connections(environment->m_lock);
-        HandleClosing closing;
         if (!environment->m_connections.empty())
         {
             return Outcome::HAS_CONNECTIONS;
         }
-        if (!closing.Close(environment->GetSlot()))
+        if (!io_closing.CloseClaimed(io_claim.GetSlot()))
         {
-            return Outcome::REFUSED;
+            return Failed(io_closing);
         }
-        closing.KillAll();
+        io_closing.KillAll();
         freed = HandleFreeLists::Take(io_driver.m_environmentList, environment);
         if (io_driver.m_environmentList.empty())
         {
             io_driver.ReleaseEnvironmentUse();
         }
+        return Outcome::FREED;
+    });
+    if (outcome == Outcome::FREED)
+    {
+        freed.reset();
+        io_claim.Release();
+        io_driver.m_environments.Unregister(handle);
     }
-    freed.reset();
-    io_driver.m_environments.Unregister(in_handle);
-    return Outcome::FREED;
+    return outcome;
 }
 
 bool HandleFree::FreeStatementsOf(Connection& io_connection, bool in_closesCursors)
 {
     std::vector<std::unique_ptr<Statement>> freed;
-    {
+    const Outcome outcome = UntilDecided([&](HandleClosing& io_closing) -> Attempt {
         CriticalSectionLock statements(io_connection.m_statementListLock);
-        HandleClosing closing;
-        if (!HandleFreeLists::CloseStatements(closing, io_connection))
+        if (!HandleFreeLists::CloseStatements(io_closing, io_connection))
         {
-            return false;
+            return Failed(io_closing);
         }
-        closing.KillAll();
+        io_closing.KillAll();
+        for (const std::unique_ptr<Statement>& statement : io_connection.m_statements)
+        {
+            statement->DetachAppDescriptors();
+        }
         freed.swap(io_connection.m_statements);
+        // An allocation that comes now fails rather than land on a connection going away.
+        io_connection.m_isOpenForStatements = false;
+        return Outcome::FREED;
+    });
+    if (outcome != Outcome::FREED)
+    {
+        return false;
     }
-    // Off the list, so that the cursors close and the counts change under no lock of the list's:
-    // the connection's counts are taken after the list elsewhere.
+    // Off the list, so that the cursors close and the counts change under no lock of the list's.
     uint64_t openCursors = 0;
     for (const std::unique_ptr<Statement>& statement : freed)
     {
@@ -327,34 +415,24 @@ bool HandleFree::TakeEnvironments(Driver& io_driver, std::vector<std::unique_ptr
     return true;
 }
 
-SQLRETURN HandleFree::PostCurrentFailure(Driver& io_driver, SQLSMALLINT in_handleType, SQLHANDLE in_handle,
-                                         DSI::ILogger* io_log, const char* in_class, const char* in_method)
+SQLRETURN HandleFree::PostCurrentFailure(SQLSMALLINT in_handleType,
+                                         const HandleEntry& in_claim,
+                                         DSI::ILogger* io_log,
+                                         const char* in_class,
+                                         const char* in_method)
 {
-    HandleEntry entry;
-    DiagManager* diagnostics = io_driver.GetDiagManager(
-        in_handleType, static_cast<HandleValue>(reinterpret_cast<uintptr_t>(in_handle)), entry);
-    if (diagnostics == nullptr)
+    if (!in_claim)
     {
         return FailurePoster::LogCurrentFailure(io_log, in_class, in_method);
     }
-    try
+    DiagManager& diagnostics = DiagnosticsOf(in_handleType, in_claim.GetObject());
+    // A refusal goes beside the records of the call it met; the records of a task not yet
+    // collected are its call's, and another failure goes beside them too.
+    if (!Refusal::IsCurrent() && !HasPendingTask(in_handleType, in_claim.GetObject()))
     {
-        throw;
+        diagnostics.Clear();
     }
-    catch (const Refusal& e)
-    {
-        diagnostics->PostErrorBeside(e);
-        return FailurePoster::LogCurrentFailure(io_log, in_class, in_method);
-    }
-    catch (...)
-    {
-        // The records of a task not yet collected are its call's: the failure goes beside them.
-        if (!HasPendingTask(in_handleType, entry.GetObject()))
-        {
-            diagnostics->Clear();
-        }
-        return FailurePoster::PostCurrentFailure(*diagnostics, io_log, in_class, in_method);
-    }
+    return FailurePoster::PostCurrentFailure(diagnostics, io_log, in_class, in_method);
 }
 
 } // namespace ODBC

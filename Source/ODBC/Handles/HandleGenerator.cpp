@@ -8,7 +8,7 @@ namespace ODBC {
 
 using namespace Support;
 
-HandleGenerator::HandleGenerator(HandleValue in_firstValue) : m_counter(in_firstValue)
+HandleGenerator::HandleGenerator(uint32_t in_firstIndex) : m_counter(in_firstIndex)
 {
 }
 
@@ -25,13 +25,14 @@ HandleValue HandleGenerator::NextHandle()
     {
         throw ErrorException(DIAG_HANDLE_LIMIT_EXCEEDED, ODBC_COMPONENT_ID, u"TooManyHandles", -1, -1);
     }
-    return m_counter++;
+    return MakeHandleValue(m_counter++, 0);
 }
 
 void HandleGenerator::ReleaseHandle(HandleValue in_handle)
 {
     CriticalSectionLock lock(m_lock);
-    m_released.push_back(in_handle);
+    // The generation wraps after 2^32 issues of one index; the value then stays nonzero.
+    m_released.push_back(MakeHandleValue(IndexOf(in_handle), GenerationOf(in_handle) + 1));
 }
 
 } // namespace ODBC

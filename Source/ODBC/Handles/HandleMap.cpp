@@ -17,50 +17,63 @@ HandleValue HandleMap::Register(void* in_object)
 {
     CriticalSectionLock lock(m_lock);
     const HandleValue handle = m_generator.NextHandle();
-    MakeSlot(handle).Open(in_object);
+    MakeSlot(handle).Open(in_object, GenerationOf(handle));
+    ++m_registered;
     return handle;
 }
 
 void HandleMap::Register(HandleValue in_handle, void* in_object)
 {
     CriticalSectionLock lock(m_lock);
-    MakeSlot(in_handle).Open(in_object);
+    MakeSlot(in_handle).Open(in_object, GenerationOf(in_handle));
+    ++m_registered;
 }
 
 void* HandleMap::Find(HandleValue in_handle)
 {
     HandleSlot* slot = FindSlot(in_handle);
-    return slot == nullptr ? nullptr : slot->GetObject();
+    return slot == nullptr ? nullptr : slot->GetObject(GenerationOf(in_handle));
 }
 
 HandleEntry HandleMap::Enter(HandleValue in_handle)
 {
-    return HandleEntry::Enter(FindSlot(in_handle));
+    return HandleEntry::Enter(FindSlot(in_handle), GenerationOf(in_handle));
+}
+
+HandleEntry HandleMap::Claim(HandleValue in_handle)
+{
+    return HandleEntry::Claim(FindSlot(in_handle), GenerationOf(in_handle));
 }
 
 HandleSlot* HandleMap::GetSlot(HandleValue in_handle)
 {
     HandleSlot* slot = FindSlot(in_handle);
-    return slot == nullptr || slot->GetObject() == nullptr ? nullptr : slot;
+    return slot == nullptr || slot->GetObject(GenerationOf(in_handle)) == nullptr ? nullptr : slot;
 }
 
 void HandleMap::Unregister(HandleValue in_handle)
 {
     CriticalSectionLock lock(m_lock);
-    const auto found = m_slots.find(in_handle);
-    if (found != m_slots.end())
+    const auto found = m_slots.find(IndexOf(in_handle));
+    if (found != m_slots.end() && found->second->GetHandle() == in_handle)
     {
         found->second->Kill();
+        --m_registered;
     }
     m_generator.ReleaseHandle(in_handle);
 }
 
+bool HandleMap::IsEmpty()
+{
+    return m_registered.load() == 0;
+}
+
 HandleSlot& HandleMap::MakeSlot(HandleValue in_handle)
 {
-    std::unique_ptr<HandleSlot>& slot = m_slots[in_handle];
+    std::unique_ptr<HandleSlot>& slot = m_slots[IndexOf(in_handle)];
     if (slot == nullptr)
     {
-        slot = std::make_unique<HandleSlot>(in_handle);
+        slot = std::make_unique<HandleSlot>(IndexOf(in_handle));
     }
     m_lastSlot.store(slot.get(), std::memory_order_release);
     return *slot;
@@ -69,12 +82,12 @@ HandleSlot& HandleMap::MakeSlot(HandleValue in_handle)
 HandleSlot* HandleMap::FindSlot(HandleValue in_handle)
 {
     HandleSlot* last = m_lastSlot.load(std::memory_order_acquire);
-    if (last != nullptr && last->GetHandle() == in_handle)
+    if (last != nullptr && last->GetIndex() == IndexOf(in_handle))
     {
         return last;
     }
     CriticalSectionLock lock(m_lock);
-    const auto found = m_slots.find(in_handle);
+    const auto found = m_slots.find(IndexOf(in_handle));
     if (found == m_slots.end())
     {
         return nullptr;

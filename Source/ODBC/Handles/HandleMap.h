@@ -13,12 +13,12 @@ namespace Orvik {
 namespace ODBC {
 
 /// The registry of one kind of handle: handle values to the objects behind them, which it does
-/// not own. A value registered in another kind's registry is not found here. Each value has a
-/// slot (HandleSlot) that the registry keeps as long as it lives: a call counts itself on the
-/// slot in the same step as it finds the object, and a free kills the slot only once it closed
-/// it while no call was counted, so that no call ever works on an object being freed. The slot
-/// last found is cached, so that repeated calls on one handle need neither search nor lock. Safe
-/// from any thread.
+/// not own. A value registered in another kind's registry is not found here, nor is a value of
+/// an earlier generation of an index registered again. Each index has a slot (HandleSlot) that
+/// the registry keeps as long as it lives: a call counts itself on the slot in the same step as
+/// it finds the object, and a free kills the slot only once it closed it while no call was
+/// counted, so that no call ever works on an object being freed. The slot last found is cached,
+/// so that repeated calls on one handle need neither search nor lock. Safe from any thread.
 class HandleMap
 {
 public:
@@ -45,6 +45,10 @@ public:
     /// while a free that closed the slot decides.
     HandleEntry Enter(HandleValue in_handle);
 
+    /// The object registered under in_handle claimed for its free (HandleEntry::Claim), or an
+    /// empty entry when there is none. Waits while another free holds it.
+    HandleEntry Claim(HandleValue in_handle);
+
     /// The slot of in_handle while an object is registered under it, else null.
     HandleSlot* GetSlot(HandleValue in_handle);
 
@@ -52,19 +56,25 @@ public:
     /// generator. Callers unregister only values they registered, once the object is gone.
     void Unregister(HandleValue in_handle);
 
+    /// Whether any object is registered.
+    bool IsEmpty();
+
 private:
-    /// The slot of in_handle, made when the value is new to the registry. Called under the lock.
+    /// The slot of in_handle's index, made when the index is new to the registry. Called under
+    /// the lock.
     HandleSlot& MakeSlot(HandleValue in_handle);
 
-    /// The slot of in_handle, or null when the registry never had the value.
+    /// The slot of in_handle's index, or null when the registry never had the index.
     HandleSlot* FindSlot(HandleValue in_handle);
 
-    std::map<HandleValue, std::unique_ptr<HandleSlot>> m_slots;
+    std::map<uint32_t, std::unique_ptr<HandleSlot>> m_slots;
     Support::CriticalSection m_lock;
     HandleGenerator& m_generator;
     // Read without m_lock: slots live as long as the registry, so whatever slot a reader sees
-    // is one it may use once it has checked its value.
+    // is one it may use once it has checked its index.
     std::atomic<HandleSlot*> m_lastSlot{nullptr};
+    // Objects registered and not yet unregistered; changed under m_lock.
+    std::atomic<size_t> m_registered{0};
 };
 
 } // namespace ODBC

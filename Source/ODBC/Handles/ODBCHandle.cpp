@@ -20,17 +20,29 @@ void ODBCHandle::FinishPendingTask()
 
 void ODBCHandle::SetPendingTask(std::unique_ptr<ODBCTask> in_task)
 {
+    if (in_task == nullptr)
+    {
+        if (m_pendingTask != nullptr)
+        {
+            m_pendingTask.reset();
+            m_hasPendingTask.store(false);
+            // The slot's count goes last: once it is gone, a free may destroy the handle.
+            TaskEnded();
+            m_taskEntry.Release();
+        }
+        return;
+    }
     // Counted first: the installing call holds a count, so the slot can be neither closed nor
     // dead, and the count cannot fail.
-    HandleEntry entry = in_task != nullptr ? Enter() : HandleEntry();
+    m_taskEntry = Enter();
     m_pendingTask = std::move(in_task);
-    m_taskEntry = std::move(entry);
-    m_hasPendingTask.store(m_pendingTask != nullptr);
+    m_hasPendingTask.store(true);
+    TaskQueued();
 }
 
 HandleEntry ODBCHandle::Enter()
 {
-    return HandleEntry::Enter(m_slot);
+    return HandleEntry::Enter(m_slot, GenerationOf(m_handleValue));
 }
 
 } // namespace ODBC

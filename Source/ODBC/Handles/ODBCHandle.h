@@ -36,9 +36,10 @@ public:
     /// The pending task, or null. The caller holds the dispatch lock.
     ODBCTask* GetPendingTask() { return m_pendingTask.get(); }
 
-    /// Installs in_task, which then counts as a call on the handle until it is collected, or
-    /// empties the slot (null), deleting the task it held. The caller holds the dispatch lock
-    /// and, to install a task, counts a call on the handle.
+    /// Installs in_task, which then counts as a call on the handle, and as a cancelable one
+    /// (TaskQueued), until it is collected, or empties the slot (null), deleting the task it held
+    /// and ending both counts (TaskEnded). The caller holds the dispatch lock and, to install a
+    /// task, counts a call on the handle.
     void SetPendingTask(std::unique_ptr<ODBCTask> in_task);
 
     /// Whether the slot holds a task; read without the dispatch lock.
@@ -48,8 +49,12 @@ public:
     /// task), for the frames that rely on it. A handle never registered counts nothing.
     bool IsCounted() const { return m_slot != nullptr && m_slot->IsEntered(); }
 
-    /// Given by the registry once the handle is registered.
-    void AttachSlot(HandleSlot& io_slot) { m_slot = &io_slot; }
+    /// Given by the registry once the handle is registered under the slot's current value.
+    void AttachSlot(HandleSlot& io_slot)
+    {
+        m_slot = &io_slot;
+        m_handleValue = io_slot.GetHandle();
+    }
 
     /// The slot a free closes; null before the handle is registered.
     HandleSlot* GetSlot() { return m_slot; }
@@ -58,9 +63,10 @@ public:
     /// lookup by its value does; empty when the handle is not registered or its free killed it.
     HandleEntry Enter();
 
-    /// A task of the handle was queued, and ran on a worker; the handle's own bookkeeping.
+    /// A task of the handle was installed, and collected or removed; the handle's own
+    /// bookkeeping.
     virtual void TaskQueued() {}
-    virtual void TaskRan() {}
+    virtual void TaskEnded() {}
 
 protected:
     ODBCHandle();
@@ -78,6 +84,7 @@ private:
     HandleEntry m_taskEntry;
     std::atomic<bool> m_hasPendingTask{false};
     HandleSlot* m_slot = nullptr;
+    HandleValue m_handleValue = 0;
 };
 
 } // namespace ODBC

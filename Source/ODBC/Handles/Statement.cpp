@@ -173,13 +173,7 @@ Statement::~Statement()
     m_dsiStatement.reset();
     m_state.reset();
     m_attributes.reset();
-    for (AppDescriptorBase* current : {m_currentAPD, m_currentARD})
-    {
-        if (current != nullptr && current->IsExplicit())
-        {
-            current->RemoveDeleteListener(this);
-        }
-    }
+    DetachAppDescriptors();
     UnregisterDescriptors();
 }
 
@@ -276,26 +270,12 @@ SQLRETURN Statement::RunCountedCancelable(const char* in_method,
 
 void Statement::LeaveCancelableCall()
 {
-    uint32_t flags = m_cancelFlags.load(std::memory_order_acquire);
-    while ((flags & CANCEL_REQUESTED) == 0 || (flags & CANCELABLE_CALLS) > 1)
-    {
-        if (m_cancelFlags.compare_exchange_weak(flags, flags - 1, std::memory_order_acq_rel))
+    m_cancelableCalls.Leave(m_cancelLock, [this] {
+        if (m_dsiStatement)
         {
-            return;
+            m_dsiStatement->ClearCancel();
         }
-    }
-    // The last call counted ends with a request: SQLCancel, which may still act on it, has left
-    // the lock once this has it, and finds the request gone with the count.
-    CriticalSectionLock cancelLock(m_cancelLock);
-    flags = m_cancelFlags.load(std::memory_order_acquire);
-    while (!m_cancelFlags.compare_exchange_weak(flags, (flags & CANCELABLE_CALLS) == 1 ? 0 : flags - 1,
-                                                std::memory_order_acq_rel))
-    {
-    }
-    if ((flags & CANCELABLE_CALLS) == 1 && m_dsiStatement)
-    {
-        m_dsiStatement->ClearCancel();
-    }
+    });
 }
 
 void Statement::ClearForCall()
@@ -393,12 +373,8 @@ SQLRETURN Statement::SQLCancel()
 {
     CriticalSectionLock cancelLock(m_cancelLock);
     // Under the lock, the count may only grow: a call counted now ends after this has left it.
-    const bool isCallRunning = IsInCancelableCall();
-    if (isCallRunning)
-    {
-        m_cancelFlags.fetch_or(CANCEL_REQUESTED, std::memory_order_acq_rel);
-    }
-    else
+    const bool isCallRunning = m_cancelableCalls.Request();
+    if (!isCallRunning)
     {
         ClearForCall();
     }
@@ -755,12 +731,12 @@ bool Statement::HasOpenCursor()
 
 bool Statement::IsInCancelableCall()
 {
-    return (m_cancelFlags.load(std::memory_order_acquire) & CANCELABLE_CALLS) != 0;
+    return m_cancelableCalls.IsCounted();
 }
 
 bool Statement::IsCancelRequested()
 {
-    return (m_cancelFlags.load(std::memory_order_acquire) & CANCEL_REQUESTED) != 0;
+    return m_cancelableCalls.IsRequested();
 }
 
 void Statement::ThrowIfCanceled()
@@ -841,6 +817,19 @@ bool Statement::IsImplicitAPD(const Descriptor* in_descriptor) const
 bool Statement::IsImplicitARD(const Descriptor* in_descriptor) const
 {
     return in_descriptor == m_implicitARD.get();
+}
+
+void Statement::DetachAppDescriptors()
+{
+    for (AppDescriptorBase* current : {m_currentAPD, m_currentARD})
+    {
+        if (current != nullptr && current->IsExplicit())
+        {
+            current->RemoveDeleteListener(this);
+        }
+    }
+    m_currentAPD = m_implicitAPD.get();
+    m_currentARD = m_implicitARD.get();
 }
 
 void Statement::DropAppDescriptor(Descriptor& io_descriptor)

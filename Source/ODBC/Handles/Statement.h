@@ -3,6 +3,7 @@
 #include "ODBC/Attributes/StatementAttrTypes.h"
 #include "ODBC/Descriptors/IDescriptorDeleteListener.h"
 #include "ODBC/Descriptors/IRowDescriptorOwner.h"
+#include "ODBC/Handles/CancelableCalls.h"
 #include "ODBC/Handles/HandleGenerator.h"
 #include "ODBC/Handles/ODBCHandle.h"
 #include "Support/CriticalSection.h"
@@ -213,9 +214,10 @@ public:
         Statement& m_statement;
     };
 
-    // ODBCHandle: a queued task is a cancelable call from its start to its end on the worker.
+    // ODBCHandle: a task is a cancelable call from its start until it is collected, as it is a
+    // call on the handle: a cancel that comes once it has run is too late for it.
     void TaskQueued() override { EnterCancelableCall(); }
-    void TaskRan() override { LeaveCancelableCall(); }
+    void TaskEnded() override { LeaveCancelableCall(); }
 
     /// Clears the diagnostics at the start of a call, unless the call is this statement's task:
     /// the diagnostics were cleared when it was started, and a refused free posted since stays.
@@ -250,6 +252,11 @@ public:
     /// Throws ODBCInternalException "DropImplicitAppDesc" for an implicit descriptor and
     /// "ExplAppDescNotFound" for one the statement does not use.
     void DropAppDescriptor(Descriptor& io_descriptor) override;
+
+    /// Stops listening to the explicit descriptors it uses and takes its implicit ones again: the
+    /// statement is being freed, by a free that holds its connection's statement list, so that no
+    /// descriptor's free meets it afterwards.
+    void DetachAppDescriptors();
     HandleSlot* GetListenerSlot() override { return GetSlot(); }
 
     // IRowDescriptorOwner
@@ -309,9 +316,8 @@ private:
     void InstallState(std::unique_ptr<StatementState>&& io_next);
 
     /// Counts a cancelable call, and ends one: the last to end with a cancel request forgets the
-    /// request, here and in the data store, under the cancel lock. Without a request each is one
-    /// atomic step on the flags.
-    void EnterCancelableCall() { m_cancelFlags.fetch_add(1, std::memory_order_acq_rel); }
+    /// request, here and in the data store (CancelableCalls).
+    void EnterCancelableCall() { m_cancelableCalls.Enter(); }
     void LeaveCancelableCall();
 
     /// SQL_SUCCESS_WITH_INFO for SQL_SUCCESS when a warning was posted.
@@ -350,13 +356,7 @@ private:
     AppDescriptorBase* m_currentARD = nullptr;
     Support::CriticalSection m_statementLock;
     Support::CriticalSection m_cancelLock;
-    // CANCEL_REQUESTED once SQLCancel came for the cancelable calls counted, and below it their
-    // number. SQLCancel sets its request under the cancel lock, and only while a call is
-    // counted; the last call to end clears it, in the same step as its count, under the lock.
-    // Read without the lock where a descriptor's lock is held, which comes after the cancel lock.
-    static constexpr uint32_t CANCEL_REQUESTED = 0x80000000u;
-    static constexpr uint32_t CANCELABLE_CALLS = ~CANCEL_REQUESTED;
-    std::atomic<uint32_t> m_cancelFlags{0};
+    CancelableCalls m_cancelableCalls;
     std::unique_ptr<QueryManager> m_queryManager;
     Support::CriticalSection m_cursorNameLock;
     Support::orvik_wstring m_cursorName;

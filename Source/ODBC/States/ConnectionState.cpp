@@ -8,6 +8,7 @@
 #include "ODBC/Attributes/EnvironmentAttributes.h"
 #include "ODBC/Descriptors/ExplicitAppDescriptor.h"
 #include "ODBC/Diagnostics/DiagManager.h"
+#include "ODBC/Diagnostics/Refusal.h"
 #include "ODBC/Driver/Driver.h"
 #include "ODBC/Exceptions/ODBCInternalException.h"
 #include "ODBC/Handles/Connection.h"
@@ -89,37 +90,36 @@ void AllocateStatement(Connection& io_connection, SQLHANDLE* out_handle)
     *out_handle = reinterpret_cast<SQLHANDLE>(handle);
 }
 
-void FreeDescriptor(Connection& io_connection, HandleValue in_handle)
+void FreeDescriptor(Connection& io_connection, HandleEntry& io_claim)
 {
-    switch (HandleFree::FreeDescriptor(io_connection, in_handle))
+    // Read before the free, which ends the claim when it goes ahead.
+    const bool isExplicit = static_cast<Descriptor*>(io_claim.GetObject())->IsExplicit();
+    switch (HandleFree::FreeDescriptor(io_connection, io_claim))
     {
     case HandleFree::Outcome::UNKNOWN:
-    {
-        Descriptor* descriptor = io_connection.GetEnvironment().GetDriver().GetAppDescriptor(in_handle);
-        if (descriptor != nullptr && !descriptor->IsExplicit())
+        if (!isExplicit)
         {
             throw ErrorException(DIAG_INVALID_USE_OF_AUTO_DESCRIPTOR, ODBC_COMPONENT_ID, u"FreeImplicitAppDesc", -1, -1);
         }
         throw ODBCInternalException(u"InvalidAppDesc");
-    }
     case HandleFree::Outcome::REFUSED:
         // A call still runs on the descriptor or on a statement that uses it.
-        HandleFree::Refuse();
+        throw Refusal();
     default:
         return;
     }
 }
 
-void FreeStatement(Connection& io_connection, HandleValue in_handle)
+void FreeStatement(Connection& io_connection, HandleEntry& io_claim)
 {
-    switch (HandleFree::FreeStatement(io_connection, in_handle))
+    switch (HandleFree::FreeStatement(io_connection, io_claim))
     {
     case HandleFree::Outcome::UNKNOWN:
         throw ODBCInternalException(u"InvalidStmt");
     case HandleFree::Outcome::REFUSED:
         // A call still runs on the statement or one of its descriptors, asynchronously or on
         // another thread.
-        HandleFree::Refuse();
+        throw Refusal();
     default:
         return;
     }
@@ -181,17 +181,16 @@ SQLRETURN ConnectionState::SQLExecDirectW(Connection&,
     return io_statement.SQLExecDirectW(in_statementText, in_textLength);
 }
 
-void ConnectionState::SQLFreeHandle(Connection& io_connection, SQLSMALLINT in_handleType, SQLHANDLE in_handle)
+void ConnectionState::SQLFreeHandle(Connection& io_connection, SQLSMALLINT in_handleType, HandleEntry& io_claim)
 {
     LogEntrance(io_connection, LOG_CLASS, "SQLFreeHandle");
-    const HandleValue handle = reinterpret_cast<HandleValue>(in_handle);
     if (in_handleType == SQL_HANDLE_STMT)
     {
-        FreeStatement(io_connection, handle);
+        FreeStatement(io_connection, io_claim);
     }
     else if (in_handleType == SQL_HANDLE_DESC)
     {
-        FreeDescriptor(io_connection, handle);
+        FreeDescriptor(io_connection, io_claim);
     }
     else
     {
@@ -323,13 +322,23 @@ void ConnectionState::RefuseAllocation(SQLSMALLINT in_handleType)
     throw ODBCInternalException(u"AllocNonStmtDescInConn");
 }
 
-void ConnectionState::FreeWithoutStatements(Connection& io_connection, SQLSMALLINT in_handleType, SQLHANDLE in_handle)
+void ConnectionState::FreeWithoutStatements(Connection& io_connection, SQLSMALLINT in_handleType, HandleEntry& io_claim)
 {
     if (in_handleType == SQL_HANDLE_STMT)
     {
         throw ODBCInternalException(u"FreeStmtWithoutAllocStmt");
     }
-    ConnectionState::SQLFreeHandle(io_connection, in_handleType, in_handle);
+    ConnectionState::SQLFreeHandle(io_connection, in_handleType, io_claim);
+}
+
+SQLRETURN ConnectionState::FreeStatementsAndDisconnect(Connection& io_connection)
+{
+    if (!HandleFree::FreeStatementsOf(io_connection, io_connection.IsAutoCommit()))
+    {
+        throw Refusal();
+    }
+    io_connection.GetDSIConnection().Disconnect();
+    return SQL_SUCCESS;
 }
 
 void ConnectionState::RefuseConnect()

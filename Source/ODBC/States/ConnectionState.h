@@ -12,6 +12,7 @@ namespace ODBC {
 
 class Connection;
 class ConnectionSettings;
+class HandleEntry;
 class Statement;
 
 /// A state of the ODBC connection state machine (C2 to C6): a stateless object, shared by every
@@ -72,7 +73,7 @@ public:
                                      SQLINTEGER in_textLength);
 
     /// Frees a statement or an explicit descriptor of the connection.
-    virtual void SQLFreeHandle(Connection& io_connection, SQLSMALLINT in_handleType, SQLHANDLE in_handle);
+    virtual void SQLFreeHandle(Connection& io_connection, SQLSMALLINT in_handleType, HandleEntry& io_claim);
 
     virtual SQLRETURN SQLGetFunctions(Connection& io_connection, SQLUSMALLINT in_functionId, SQLUSMALLINT* out_supported);
 
@@ -114,8 +115,14 @@ protected:
     /// descriptors need a connection ("NoEstConn", 08003); other handle types are internal errors.
     [[noreturn]] static void RefuseAllocation(SQLSMALLINT in_handleType);
 
+    /// Frees the statements, their open cursors closed first in auto-commit mode, and disconnects
+    /// the data store: every connected state's disconnect, so that a statement allocated while
+    /// the state was read is freed too, and none lands afterwards. A call that began on a
+    /// statement since the connection looked refuses it (Refusal).
+    static SQLRETURN FreeStatementsAndDisconnect(Connection& io_connection);
+
     /// C2 to C4 have no statement to free; descriptors are freed as the base frees them.
-    void FreeWithoutStatements(Connection& io_connection, SQLSMALLINT in_handleType, SQLHANDLE in_handle);
+    void FreeWithoutStatements(Connection& io_connection, SQLSMALLINT in_handleType, HandleEntry& io_claim);
 
     /// "ConnAlreadyEst" (08002).
     [[noreturn]] static void RefuseConnect();

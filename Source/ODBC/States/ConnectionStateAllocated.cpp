@@ -183,10 +183,10 @@ SQLRETURN ConnectionStateAllocated::SQLExecDirectW(Connection& io_connection, St
     return SQL_INVALID_HANDLE;
 }
 
-void ConnectionStateAllocated::SQLFreeHandle(Connection& io_connection, SQLSMALLINT in_handleType, SQLHANDLE in_handle)
+void ConnectionStateAllocated::SQLFreeHandle(Connection& io_connection, SQLSMALLINT in_handleType, HandleEntry& io_claim)
 {
     LogEntrance(io_connection, LOG_CLASS, "SQLFreeHandle");
-    FreeWithoutStatements(io_connection, in_handleType, in_handle);
+    FreeWithoutStatements(io_connection, in_handleType, io_claim);
 }
 
 SQLRETURN ConnectionStateAllocated::SQLGetFunctions(Connection& io_connection, SQLUSMALLINT, SQLUSMALLINT*)

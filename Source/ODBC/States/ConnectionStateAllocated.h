@@ -57,7 +57,7 @@ public:
                              SQLINTEGER in_textLength) override;
 
     /// Statements: internal error; descriptors as the base frees them.
-    void SQLFreeHandle(Connection& io_connection, SQLSMALLINT in_handleType, SQLHANDLE in_handle) override;
+    void SQLFreeHandle(Connection& io_connection, SQLSMALLINT in_handleType, HandleEntry& io_claim) override;
 
     /// "FuncSeqErr" (HY010).
     SQLRETURN SQLGetFunctions(Connection& io_connection, SQLUSMALLINT in_functionId, SQLUSMALLINT* out_supported) override;

@@ -55,8 +55,7 @@ SQLRETURN ConnectionStateConnected::SQLDriverConnectW(Connection& io_connection,
 SQLRETURN ConnectionStateConnected::SQLDisconnect(Connection& io_connection)
 {
     LogEntrance(io_connection, LOG_CLASS, "SQLDisconnect");
-    io_connection.GetDSIConnection().Disconnect();
-    return SQL_SUCCESS;
+    return FreeStatementsAndDisconnect(io_connection);
 }
 
 SQLRETURN ConnectionStateConnected::SQLExecute(Connection& io_connection, Statement&)
@@ -71,10 +70,10 @@ SQLRETURN ConnectionStateConnected::SQLExecDirectW(Connection& io_connection, St
     return SQL_INVALID_HANDLE;
 }
 
-void ConnectionStateConnected::SQLFreeHandle(Connection& io_connection, SQLSMALLINT in_handleType, SQLHANDLE in_handle)
+void ConnectionStateConnected::SQLFreeHandle(Connection& io_connection, SQLSMALLINT in_handleType, HandleEntry& io_claim)
 {
     LogEntrance(io_connection, LOG_CLASS, "SQLFreeHandle");
-    FreeWithoutStatements(io_connection, in_handleType, in_handle);
+    FreeWithoutStatements(io_connection, in_handleType, io_claim);
 }
 
 void ConnectionStateConnected::SQLSetConnectAttr(Connection& io_connection,

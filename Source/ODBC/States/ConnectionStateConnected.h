@@ -44,7 +44,7 @@ public:
                              SQLINTEGER in_textLength) override;
 
     /// Statements: internal error; descriptors as the base frees them.
-    void SQLFreeHandle(Connection& io_connection, SQLSMALLINT in_handleType, SQLHANDLE in_handle) override;
+    void SQLFreeHandle(Connection& io_connection, SQLSMALLINT in_handleType, HandleEntry& io_claim) override;
 
     /// SQL_ATTR_PACKET_SIZE cannot change once connected ("AttrCantBeSetNow", HY011).
     void SQLSetConnectAttr(Connection& io_connection,

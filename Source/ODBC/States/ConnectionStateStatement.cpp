@@ -1,8 +1,6 @@
 #include "ODBC/States/ConnectionStateStatement.h"
 
-#include "DSI/DSIConnection.h"
 #include "ODBC/Handles/Connection.h"
-#include "ODBC/Handles/HandleFree.h"
 #include "ODBC/Handles/Statement.h"
 #include "Support/ErrorException.h"
 
@@ -44,14 +42,7 @@ SQLRETURN ConnectionStateStatement::SQLDriverConnectW(Connection&,
 SQLRETURN ConnectionStateStatement::SQLDisconnect(Connection& io_connection)
 {
     LogEntrance(io_connection, LOG_CLASS, "SQLDisconnect");
-    // A call that began on a statement since the connection looked refuses the disconnect here,
-    // where the statements are freed, their open cursors closed first in auto-commit mode.
-    if (!HandleFree::FreeStatementsOf(io_connection, io_connection.IsAutoCommit()))
-    {
-        throw ErrorException(DIAG_FUNCTION_SEQUENCE_ERROR, ODBC_COMPONENT_ID, u"FuncSeqErr", -1, -1);
-    }
-    io_connection.GetDSIConnection().Disconnect();
-    return SQL_SUCCESS;
+    return FreeStatementsAndDisconnect(io_connection);
 }
 
 SQLRETURN ConnectionStateStatement::SQLEndTran(Connection& io_connection, SQLSMALLINT, SQLSMALLINT in_completionType)

@@ -9,6 +9,7 @@ namespace ODBC {
 
 class Connection;
 class Environment;
+class HandleEntry;
 struct EnvironmentStateResult;
 
 /// A state of the ODBC environment state machine: it checks the environment's calls against
@@ -30,8 +31,8 @@ public:
     /// Commits (0) or rolls back (1) every connection in a transaction.
     virtual EnvironmentStateResult SQLEndTran(SQLSMALLINT in_completionType) = 0;
 
-    /// Frees connection in_handle; the successor, or null to stay.
-    virtual std::unique_ptr<EnvironmentState> SQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle) = 0;
+    /// Frees the connection io_claim claimed; the successor, or null to stay.
+    virtual std::unique_ptr<EnvironmentState> SQLFreeHandle(HandleEntry& io_claim) = 0;
 
     virtual void SQLSetEnvAttr(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_stringLength) = 0;
 

@@ -34,7 +34,7 @@ EnvironmentStateResult EnvironmentState1Allocated::SQLEndTran(SQLSMALLINT)
     return result;
 }
 
-std::unique_ptr<EnvironmentState> EnvironmentState1Allocated::SQLFreeHandle(SQLSMALLINT, SQLHANDLE)
+std::unique_ptr<EnvironmentState> EnvironmentState1Allocated::SQLFreeHandle(HandleEntry&)
 {
     throw ODBCInternalException(u"InvalidFreeHandleOperationInEnvAllocState");
 }

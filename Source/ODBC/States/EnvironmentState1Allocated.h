@@ -19,7 +19,7 @@ public:
     EnvironmentStateResult SQLEndTran(SQLSMALLINT in_completionType) override;
 
     /// Throws ODBCInternalException "InvalidFreeHandleOperationInEnvAllocState".
-    std::unique_ptr<EnvironmentState> SQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle) override;
+    std::unique_ptr<EnvironmentState> SQLFreeHandle(HandleEntry& io_claim) override;
 
     void SQLSetEnvAttr(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_stringLength) override;
 };

@@ -1,5 +1,6 @@
 #include "ODBC/States/EnvironmentState2Connection.h"
 
+#include "ODBC/Diagnostics/Refusal.h"
 #include "ODBC/Exceptions/ODBCInternalException.h"
 #include "ODBC/Handles/Connection.h"
 #include "ODBC/Handles/Environment.h"
@@ -55,16 +56,16 @@ EnvironmentStateResult EnvironmentState2Connection::SQLEndTran(SQLSMALLINT in_co
     return result;
 }
 
-std::unique_ptr<EnvironmentState> EnvironmentState2Connection::SQLFreeHandle(SQLSMALLINT, SQLHANDLE in_handle)
+std::unique_ptr<EnvironmentState> EnvironmentState2Connection::SQLFreeHandle(HandleEntry& io_claim)
 {
-    switch (HandleFree::FreeConnection(m_environment, reinterpret_cast<HandleValue>(in_handle)))
+    switch (HandleFree::FreeConnection(m_environment, io_claim))
     {
     case HandleFree::Outcome::UNKNOWN:
         throw ODBCInternalException(u"InvalidConn");
     case HandleFree::Outcome::REFUSED:
         // A call still runs on the connection or on one of its statements or descriptors,
         // asynchronously or on another thread.
-        HandleFree::Refuse();
+        throw Refusal();
     default:
         break;
     }

@@ -22,7 +22,7 @@ public:
 
     /// Throws ODBCInternalException "InvalidConn" for a handle that is not one of this
     /// environment's connections.
-    std::unique_ptr<EnvironmentState> SQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle) override;
+    std::unique_ptr<EnvironmentState> SQLFreeHandle(HandleEntry& io_claim) override;
 
     /// Throws "FuncSeqErr" (HY010).
     void SQLSetEnvAttr(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_stringLength) override;

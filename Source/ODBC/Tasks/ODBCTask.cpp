@@ -8,6 +8,7 @@
 #include "Support/ErrorException.h"
 #include "Support/SqlState.h"
 
+#include <cstring>
 #include <new>
 
 namespace Orvik {
@@ -55,11 +56,8 @@ void ODBCTask::Run()
         HandleRunError(DIAG_GENERAL_ERROR, u"GenErr");
     }
     t_taskOwner = nullptr;
-    // Before the result: once the task is done, its handle may be collected and freed.
-    if (m_ownerHandle != nullptr)
-    {
-        m_ownerHandle->TaskRan();
-    }
+    // The task stays a call on its handle, a cancelable one too, until a call collects it: a
+    // cancel that comes once it is done is too late and leaves its outcome as it is.
     SetResult(result);
 }
 
@@ -90,6 +88,11 @@ void ODBCTask::WaitUntilDone()
     {
         m_lock.Sleep();
     }
+}
+
+bool ODBCTask::IsOf(const char* in_taskName) const
+{
+    return in_taskName != nullptr && std::strcmp(m_className, in_taskName) == 0;
 }
 
 bool ODBCTask::HasOutputs(SQLRETURN in_result)

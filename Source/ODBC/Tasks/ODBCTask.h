@@ -46,8 +46,12 @@ public:
     /// Returns once the task is done: a handle going away waits for the call that works on it.
     void WaitUntilDone();
 
-    /// The handle the task was started on, told once the call has run; null tells nobody.
+    /// The handle the task was started on: the call runs as its task (IsRunningFor).
     void SetOwnerHandle(ODBCHandle* io_owner) { m_ownerHandle = io_owner; }
+
+    /// Whether the task is of the function whose tasks are named in_taskName (null for the
+    /// functions that never run as a task): only that function collects it.
+    bool IsOf(const char* in_taskName) const;
 
     /// Whether the calling thread runs a task of in_handle now: the call began when the task was
     /// started, and the handle's diagnostics were cleared then.

@@ -411,6 +411,37 @@ TEST(ExportsThreadsTest, ARefusedStatementFreePostsOnTheStatement)
     Scenarios().RefusedStatementFreePostsOnTheStatement();
 }
 
+TEST(ExportsThreadsTest, AStatementAndItsDescriptorFreedAtOnceAreBothFreed)
+{
+    Scenarios().StatementAndItsDescriptorFreedAtOnce(0, 1000);
+    Scenarios().StatementAndItsDescriptorFreedAtOnce(24, 100);
+}
+
+TEST(ExportsThreadsTest, OfTwoFreesOfOneStatementOneGoesAheadAndTheOtherFindsNoHandle)
+{
+    Scenarios().OneStatementFreedTwiceAtOnce(1000);
+}
+
+TEST(ExportsThreadsTest, ALateCancelKeepsAFailedAsynchronousExecutionsRecord)
+{
+    Scenarios().LateCancelKeepsAFailedExecutionsOutcome(10);
+}
+
+TEST(ExportsThreadsTest, OnlyThePendingFunctionCollectsAnAsynchronousCall)
+{
+    Scenarios().OnlyThePendingFunctionCollectsItsCall();
+}
+
+TEST(ExportsThreadsTest, AStatementAllocatedDuringADisconnectDoesNotOutliveIt)
+{
+    Scenarios().StatementAllocatedDuringADisconnect(1000);
+}
+
+TEST(ExportsThreadsTest, AStaleStatementValueFindsNoHandle)
+{
+    Scenarios().StaleValueFindsNoHandle();
+}
+
 TEST(ExportsThreadsTest, TheProcessEndsWhileAThreadCalls)
 {
     HandleLifetimeScenarios::RunsEndCleanly({PELTA_EXIT_PROGRAM, "exports", PELTA_LIBRARY, ConnectionString()}, 20);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -310,6 +311,26 @@ Run RunProgram(const std::vector<std::string>& in_command,
     {
     }
     return run;
+}
+
+/// Runs in_first and in_second on two threads that start at once; returns once both have.
+void AtOnce(const std::function<void()>& in_first, const std::function<void()>& in_second)
+{
+    std::atomic<int> ready{0};
+    const auto start = [&ready](const std::function<void()>& in_work) {
+        return std::thread([&ready, &in_work] {
+            ++ready;
+            while (ready < 2)
+            {
+                std::this_thread::yield();
+            }
+            in_work();
+        });
+    };
+    std::thread first = start(in_first);
+    std::thread second = start(in_second);
+    first.join();
+    second.join();
 }
 
 } // namespace
@@ -764,6 +785,200 @@ void HandleLifetimeScenarios::RefusedStatementFreePostsOnTheStatement()
                                            << ::testing::PrintToString(connectionRecords);
     EXPECT_EQ(statementRecords[0].substr(0, 6), "HY010:");
     EXPECT_TRUE(connectionRecords.empty()) << ::testing::PrintToString(connectionRecords);
+}
+
+void HandleLifetimeScenarios::StatementAndItsDescriptorFreedAtOnce(int in_otherUsers, int in_rounds)
+{
+    Session session(m_api, m_connectionString);
+    ASSERT_TRUE(session.IsConnected());
+    for (int round = 0; round < in_rounds; ++round)
+    {
+        SQLHDESC descriptor = SQL_NULL_HDESC;
+        ASSERT_EQ(m_api.SQLAllocHandle(SQL_HANDLE_DESC, session.Connection(), &descriptor), SQL_SUCCESS);
+        std::vector<SQLHSTMT> users;
+        for (int user = 0; user <= in_otherUsers; ++user)
+        {
+            users.push_back(session.NewStatement());
+            ASSERT_EQ(m_api.SQLSetStmtAttr(users.back(), SQL_ATTR_APP_ROW_DESC, descriptor, 0), SQL_SUCCESS);
+        }
+        SQLRETURN statementFreed = SQL_ERROR;
+        SQLRETURN descriptorFreed = SQL_ERROR;
+        AtOnce([&] { statementFreed = m_api.SQLFreeHandle(SQL_HANDLE_STMT, users[0]); },
+               [&] { descriptorFreed = m_api.SQLFreeHandle(SQL_HANDLE_DESC, descriptor); });
+        EXPECT_EQ(statementFreed, SQL_SUCCESS) << "round " << round << ": "
+                                              << Outcome(m_api, statementFreed, SQL_HANDLE_STMT, users[0]);
+        EXPECT_EQ(descriptorFreed, SQL_SUCCESS) << "round " << round << ": "
+                                               << Outcome(m_api, descriptorFreed, SQL_HANDLE_DESC, descriptor);
+        for (size_t user = 1; user < users.size(); ++user)
+        {
+            SQLHDESC current = SQL_NULL_HDESC;
+            EXPECT_EQ(m_api.SQLGetStmtAttr(users[user], SQL_ATTR_APP_ROW_DESC, &current, SQL_IS_POINTER, nullptr),
+                      SQL_SUCCESS);
+            EXPECT_NE(current, descriptor) << "round " << round;
+            EXPECT_EQ(m_api.SQLFreeHandle(SQL_HANDLE_STMT, users[user]), SQL_SUCCESS);
+        }
+        if (::testing::Test::HasFailure())
+        {
+            return;
+        }
+    }
+}
+
+void HandleLifetimeScenarios::OneStatementFreedTwiceAtOnce(int in_rounds)
+{
+    Session session(m_api, m_connectionString);
+    ASSERT_TRUE(session.IsConnected());
+    for (int round = 0; round < in_rounds; ++round)
+    {
+        const SQLHSTMT statement = session.NewStatement();
+        SQLRETURN first = SQL_ERROR;
+        SQLRETURN second = SQL_ERROR;
+        AtOnce([&] { first = m_api.SQLFreeHandle(SQL_HANDLE_STMT, statement); },
+               [&] { second = m_api.SQLFreeHandle(SQL_HANDLE_STMT, statement); });
+        ASSERT_EQ(std::minmax(first, second), std::minmax(SQLRETURN(SQL_SUCCESS), SQLRETURN(SQL_INVALID_HANDLE)))
+            << "round " << round;
+    }
+}
+
+void HandleLifetimeScenarios::LateCancelKeepsAFailedExecutionsOutcome(int in_rounds)
+{
+    Session session(m_api, m_connectionString);
+    ASSERT_TRUE(session.IsConnected());
+    const SQLHSTMT statement = session.NewAsynchronousStatement();
+    for (int round = 0; round < in_rounds; ++round)
+    {
+        const std::string text = "select * from no_table_" + std::to_string(round);
+        ASSERT_EQ(m_api.SQLExecDirect(statement, Text(text), SQL_NTS), SQL_STILL_EXECUTING);
+        const Clock::time_point deadline = Clock::now() + BOUND;
+        while (!IsAnswered(text) && Clock::now() < deadline)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(IsAnswered(text));
+        // Time for the driver to read the answer: the cancel comes once the execution has ended.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(m_api.SQLCancel(statement), SQL_SUCCESS);
+        SQLRETURN collected = SQL_STILL_EXECUTING;
+        while (collected == SQL_STILL_EXECUTING && Clock::now() < deadline)
+        {
+            collected = m_api.SQLExecDirect(statement, Text(text), SQL_NTS);
+        }
+        // A cancel in time would end it with HY008; either way the outcome has its record.
+        EXPECT_EQ(collected, SQL_ERROR) << "round " << round;
+        EXPECT_NE(m_api.FirstState(SQL_HANDLE_STMT, statement), "") << "round " << round;
+    }
+}
+
+void HandleLifetimeScenarios::OnlyThePendingFunctionCollectsItsCall()
+{
+    Session session(m_api, m_connectionString);
+    ASSERT_TRUE(session.IsConnected());
+    const SQLHSTMT statement = session.NewAsynchronousStatement();
+    const char* const text = "select 4806";
+    HoldNext("^select 4806$", 1.0);
+    ASSERT_EQ(m_api.SQLExecDirect(statement, Text(text), SQL_NTS), SQL_STILL_EXECUTING);
+    ASSERT_TRUE(WaitUntilHeld());
+    SQLINTEGER value = 0;
+    SQLLEN indicator = 0;
+    SQLSMALLINT columns = 0;
+    SQLLEN rows = 0;
+    const std::vector<std::pair<const char*, std::function<SQLRETURN()>>> others = {
+        {"SQLFetch", [&] { return m_api.SQLFetch(statement); }},
+        {"SQLGetData", [&] { return m_api.SQLGetData(statement, 1, SQL_C_SLONG, &value, 0, &indicator); }},
+        {"SQLRowCount", [&] { return m_api.SQLRowCount(statement, &rows); }},
+        {"SQLNumResultCols", [&] { return m_api.SQLNumResultCols(statement, &columns); }},
+        {"SQLBindCol", [&] { return m_api.SQLBindCol(statement, 1, SQL_C_SLONG, &value, 0, &indicator); }},
+        {"SQLPrepare", [&] { return m_api.SQLPrepare(statement, Text("select 1"), SQL_NTS); }},
+    };
+    for (const auto& other : others)
+    {
+        const SQLRETURN result = other.second();
+        EXPECT_EQ(Outcome(m_api, result, SQL_HANDLE_STMT, statement), "-1 HY010") << other.first;
+    }
+    std::map<SQLRETURN, int> fromAnotherThread;
+    std::thread([&] {
+        for (int call = 0; call < 300; ++call)
+        {
+            ++fromAnotherThread[others[static_cast<size_t>(call) % 3].second()];
+        }
+    }).join();
+    EXPECT_EQ(fromAnotherThread, (std::map<SQLRETURN, int>{{SQL_ERROR, 300}}));
+    const Clock::time_point deadline = Clock::now() + BOUND;
+    SQLRETURN collected = SQL_STILL_EXECUTING;
+    while (collected == SQL_STILL_EXECUTING && Clock::now() < deadline)
+    {
+        collected = m_api.SQLExecDirect(statement, Text(text), SQL_NTS);
+    }
+    EXPECT_EQ(collected, SQL_SUCCESS) << ::testing::PrintToString(m_api.Records(SQL_HANDLE_STMT, statement));
+    EXPECT_EQ(m_api.FirstState(SQL_HANDLE_STMT, statement), "");
+    ASSERT_EQ(m_api.SQLFetch(statement), SQL_SUCCESS);
+    // SQLGetData runs asynchronously too, and collects its own call.
+    SQLRETURN read = SQL_STILL_EXECUTING;
+    while (read == SQL_STILL_EXECUTING && Clock::now() < deadline)
+    {
+        read = m_api.SQLGetData(statement, 1, SQL_C_SLONG, &value, 0, &indicator);
+    }
+    EXPECT_EQ(read, SQL_SUCCESS);
+    EXPECT_EQ(value, 4806);
+}
+
+void HandleLifetimeScenarios::StatementAllocatedDuringADisconnect(int in_rounds)
+{
+    Session session(m_api, m_connectionString);
+    ASSERT_TRUE(session.IsConnected());
+    const SQLHDBC connection = session.Connection();
+    for (int round = 0; round < in_rounds; ++round)
+    {
+        SQLHSTMT statement = SQL_NULL_HSTMT;
+        SQLRETURN disconnected = SQL_ERROR;
+        SQLRETURN allocated = SQL_ERROR;
+        AtOnce([&] { disconnected = m_api.SQLDisconnect(connection); },
+               [&] { allocated = m_api.SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement); });
+        if (allocated == SQL_SUCCESS && disconnected == SQL_SUCCESS)
+        {
+            // The disconnect freed it.
+            ASSERT_EQ(m_api.SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_INVALID_HANDLE) << "round " << round;
+        }
+        else if (allocated == SQL_SUCCESS)
+        {
+            ASSERT_EQ(Outcome(m_api, disconnected, SQL_HANDLE_DBC, connection), "-1 HY010") << "round " << round;
+            ASSERT_EQ(m_api.SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_SUCCESS);
+            ASSERT_EQ(m_api.SQLDisconnect(connection), SQL_SUCCESS);
+        }
+        else
+        {
+            ASSERT_EQ(allocated, SQL_ERROR) << "round " << round;
+            ASSERT_EQ(disconnected, SQL_SUCCESS) << "round " << round;
+        }
+        // Disconnected, the connection has no statement and takes none.
+        SQLHSTMT refused = SQL_NULL_HSTMT;
+        ASSERT_EQ(Outcome(m_api, m_api.SQLAllocHandle(SQL_HANDLE_STMT, connection, &refused), SQL_HANDLE_DBC,
+                          connection),
+                  "-1 08003")
+            << "round " << round;
+        const SQLRETURN connected = m_api.SQLDriverConnect(connection, nullptr, Text(m_connectionString), SQL_NTS,
+                                                           nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+        ASSERT_TRUE(connected == SQL_SUCCESS || connected == SQL_SUCCESS_WITH_INFO) << "round " << round;
+    }
+}
+
+void HandleLifetimeScenarios::StaleValueFindsNoHandle()
+{
+    Session one(m_api, m_connectionString);
+    Session two(m_api, m_connectionString);
+    ASSERT_TRUE(one.IsConnected() && two.IsConnected());
+    const SQLHSTMT stale = one.NewStatement();
+    ASSERT_EQ(m_api.SQLFreeHandle(SQL_HANDLE_STMT, stale), SQL_SUCCESS);
+    // What is freed is issued again before anything new, a statement with its four descriptors
+    // at a time: within a few rounds the freed statement's place comes back as a statement.
+    for (int round = 0; round < 10; ++round)
+    {
+        const SQLHSTMT statement = two.NewStatement();
+        EXPECT_EQ(m_api.SQLExecDirect(stale, Text("select 4807"), SQL_NTS), SQL_INVALID_HANDLE) << "round " << round;
+        EXPECT_EQ(m_api.SQLFreeHandle(SQL_HANDLE_STMT, stale), SQL_INVALID_HANDLE) << "round " << round;
+        two.Execute(statement, "select 4808");
+        ASSERT_EQ(m_api.SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_SUCCESS) << "round " << round;
+    }
 }
 
 void HandleLifetimeScenarios::RunsEndCleanly(const std::vector<std::string>& in_command, int in_runs)

@@ -80,6 +80,38 @@ public:
     /// the connection. (The Driver Manager refuses such a free itself.)
     void RefusedStatementFreePostsOnTheStatement();
 
+    // What only an application linked against the driver meets: the Driver Manager keeps its own
+    // handles, refuses calls beside a pending asynchronous one, and serialises a handle's frees.
+
+    /// A statement and an explicit descriptor that it and in_otherUsers other statements use as
+    /// their row descriptor are freed at once on two threads, with no call on either; in_rounds
+    /// times. Both frees go ahead, and the other statements take their implicit row descriptors
+    /// again.
+    void StatementAndItsDescriptorFreedAtOnce(int in_otherUsers, int in_rounds);
+
+    /// Two threads free one statement at once, in_rounds times: one free goes ahead, the other
+    /// finds no handle; neither is refused.
+    void OneStatementFreedTwiceAtOnce(int in_rounds);
+
+    /// An asynchronous execution fails; SQLCancel comes once the server has answered, before the
+    /// execution is collected, which then still gives its error and its record. in_rounds times.
+    void LateCancelKeepsAFailedExecutionsOutcome(int in_rounds);
+
+    /// While an asynchronous execution that the server holds is pending, every other function on
+    /// the statement is refused with HY010, from this thread and from another, and changes
+    /// nothing; only SQLExecDirect collects the execution, whose rows are then read.
+    void OnlyThePendingFunctionCollectsItsCall();
+
+    /// SQLDisconnect and the allocation of a statement race, in_rounds times: the allocation fails
+    /// with 08003, or the disconnect frees the statement (a later free finds no handle), or the
+    /// disconnect is refused.
+    void StatementAllocatedDuringADisconnect(int in_rounds);
+
+    /// A freed statement's value, kept by the application, finds no handle once its index is
+    /// issued again to a statement of another connection: neither an execution nor a free
+    /// reaches that statement.
+    void StaleValueFindsNoHandle();
+
     /// Runs in_command (a program and its arguments) in_runs times; each run must end with
     /// status 0 and no sanitizer report, within a bound.
     static void RunsEndCleanly(const std::vector<std::string>& in_command, int in_runs);

@@ -23,10 +23,12 @@
     X(SQLFetch)                                                                                                        \
     X(SQLFreeHandle)                                                                                                   \
     X(SQLGetConnectAttr)                                                                                               \
+    X(SQLGetData)                                                                                                      \
     X(SQLGetDescField)                                                                                                 \
     X(SQLGetDiagRec)                                                                                                   \
     X(SQLGetInfo)                                                                                                      \
     X(SQLGetStmtAttr)                                                                                                  \
+    X(SQLNumResultCols)                                                                                                \
     X(SQLPrepare)                                                                                                      \
     X(SQLRowCount)                                                                                                     \
     X(SQLSetEnvAttr)                                                                                                   \

@@ -130,8 +130,8 @@ const MatrixRow MATRIX[] = {
     {"AllocStmt", {"-1 08003", "-1 08003", "0", "0", "0"}},
     {"AllocDesc", {"-1 08003", "-1 08003", "0", "0", "0"}},
     {"AllocEnv", {"-1 HY000", "-1 HY000", "-1 HY000", "-1 HY000", "-1 HY000"}},
-    // A statement's free reports on the statement: before C5 there is none to report on.
-    {"FreeStmt", {"-1", "-1", "-1", "0", "0"}},
+    // A statement's free reports on the statement: before C5 there is none, and nothing to free.
+    {"FreeStmt", {"-2", "-2", "-2", "0", "0"}},
     // The next browse step answers requests only: DRIVER is none.
     {"BrowseConnect", {"0", "99 01S00", "-1 08002", "-1 08002", "-1 08002"}},
     {"Connect", {"-1 08001", "-1 08002", "-1 08002", "-1 08002", "-1 08002"}},
@@ -298,8 +298,8 @@ TEST_F(ConnectionStateTest, DescriptorsTheApplicationAllocates)
     };
     EXPECT_EQ("-1 HY000", freeing(theirs, handle));
     EXPECT_EQ(descriptor, m_driver.GetAppDescriptor(reinterpret_cast<HandleValue>(handle)));
-    // A value that names no descriptor leaves no record anywhere.
-    EXPECT_EQ("-1", freeing(mine, reinterpret_cast<SQLHANDLE>(987654)));
+    // A value that names no descriptor is no handle, and leaves no record anywhere.
+    EXPECT_EQ("-2", freeing(mine, reinterpret_cast<SQLHANDLE>(987654)));
 
     // A statement's own descriptors are freed with the statement only.
     const HandleValue implicitHandle = m_driver.NewAppDescriptorHandle();
@@ -356,7 +356,10 @@ TEST_F(ConnectionStateTest, GetFunctionsInItsThreeForms)
     }
 }
 
-TEST_F(ConnectionStateTest, CancelHandleWhileIdleLeavesACancelForTheNextCall)
+// A cancel reaches the calls counted when it comes, also a task not yet collected, and is
+// forgotten with the last of them; one that comes while nothing runs leaves nothing behind for
+// the next call.
+TEST_F(ConnectionStateTest, ACancelLastsAsLongAsTheCallsItCameFor)
 {
     FakeDataStoreConnection* dataStore = nullptr;
     Connection& connection = NewConnection(dataStore);
@@ -365,10 +368,18 @@ TEST_F(ConnectionStateTest, CancelHandleWhileIdleLeavesACancelForTheNextCall)
 
     EXPECT_EQ(SQL_SUCCESS, connection.SQLCancelHandle());
     EXPECT_EQ(0, dataStore->m_cancels) << "nothing runs, so nothing is cancelled";
+    EXPECT_EQ(SQL_SUCCESS, connection.SQLSetConnectAttr(SQL_ATTR_QUIET_MODE, nullptr, 0));
     EXPECT_EQ(clearedBefore, dataStore->m_clearedCancels);
+
+    connection.TaskQueued();
+    EXPECT_TRUE(connection.IsRunning());
+    EXPECT_EQ(SQL_SUCCESS, connection.SQLCancelHandle());
+    EXPECT_EQ(1, dataStore->m_cancels);
+    // A call beside it ends and forgets nothing: the cancel is the task's too.
     EXPECT_EQ(SQL_SUCCESS, connection.SQLSetConnectAttr(SQL_ATTR_QUIET_MODE, nullptr, 0));
-    EXPECT_EQ(clearedBefore + 1, dataStore->m_clearedCancels);
-    EXPECT_EQ(SQL_SUCCESS, connection.SQLSetConnectAttr(SQL_ATTR_QUIET_MODE, nullptr, 0));
+    EXPECT_EQ(clearedBefore, dataStore->m_clearedCancels);
+    connection.TaskEnded();
+    EXPECT_FALSE(connection.IsRunning());
     EXPECT_EQ(clearedBefore + 1, dataStore->m_clearedCancels);
 }
 

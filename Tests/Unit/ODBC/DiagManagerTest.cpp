@@ -1,3 +1,4 @@
+#include "ODBC/Diagnostics/CallBegun.h"
 #include "ODBC/Diagnostics/DiagManager.h"
 #include "ODBC/Exceptions/DataWarningOrError.h"
 #include "Support/Platform.h"
@@ -161,6 +162,32 @@ TEST_F(DiagManagerTest, TheSqlStateOfEachPostInEachVersion)
         EXPECT_EQ(testCase.m_isError, m_diagnostics.HasError()) << label;
         EXPECT_EQ(!testCase.m_isError, m_diagnostics.HasWarning()) << label;
     }
+}
+
+// A refusal is posted beside the records of the call it met, which may still wait for its locks:
+// that call's clear keeps it for the refused caller to read, and the next call's clear drops it.
+TEST_F(DiagManagerTest, ARecordPostedBesideOutlivesTheClearOfTheCallItMet)
+{
+    const ErrorException refusal(DIAG_FUNCTION_SEQUENCE_ERROR, ODBC_COMPONENT_ID, u"FuncSeqErr", -1, -1);
+    {
+        const CallBegun waiting;
+        m_diagnostics.PostErrorBeside(refusal);
+        EXPECT_FALSE(m_diagnostics.HasError()) << "the running call's outcome changed";
+        EXPECT_EQ(1, m_diagnostics.GetRecordCount());
+        m_diagnostics.Clear();
+        EXPECT_EQ(1, m_diagnostics.GetRecordCount());
+        m_diagnostics.PostWarning(DIAG_GENERAL_WARNING, ODBC_COMPONENT_ID, u"GenErr", -1, -1);
+        EXPECT_EQ((std::vector<std::string>{"HY010", "01000"}), SqlStates());
+    }
+    {
+        const CallBegun next;
+        m_diagnostics.Clear();
+        EXPECT_EQ(std::vector<std::string>{}, SqlStates());
+    }
+    // Outside any call, as the driver's own calls run, a clear drops everything.
+    m_diagnostics.PostErrorBeside(refusal);
+    m_diagnostics.Clear();
+    EXPECT_EQ(std::vector<std::string>{}, SqlStates());
 }
 
 TEST_F(DiagManagerTest, TextsAndNativeCodesComeFromTheMessageSource)

@@ -108,15 +108,15 @@ TEST_F(DriverTest, HandleValuesAcrossKindsAndTheirReuse)
     EXPECT_EQ(nullptr, driver.GetConnection(environmentHandle));
     EXPECT_EQ(nullptr, driver.GetDescriptor(3));
     EXPECT_EQ(nullptr, driver.GetEnvironment(0));
-    // Freed in the statement's order, reissued oldest first.
+    // Freed in the statement's order, reissued oldest first, each in its next generation.
     driver.UnregisterImplDescriptor(4);
     driver.UnregisterImplDescriptor(5);
     driver.UnregisterAppDescriptor(6);
     driver.UnregisterAppDescriptor(7);
     driver.UnregisterStatement(3);
     EXPECT_EQ(nullptr, driver.GetDescriptor(4));
-    EXPECT_EQ(4u, driver.NewStatementHandle());
-    EXPECT_EQ(5u, driver.NewAppDescriptorHandle());
+    EXPECT_EQ(MakeHandleValue(4, 1), driver.NewStatementHandle());
+    EXPECT_EQ(MakeHandleValue(5, 1), driver.NewAppDescriptorHandle());
     EXPECT_EQ(SQL_SUCCESS, environment->SQLFreeHandle(SQL_HANDLE_DBC, connection));
     EXPECT_EQ(SQL_SUCCESS, driver.FreeEnvironment(environmentHandle));
 }

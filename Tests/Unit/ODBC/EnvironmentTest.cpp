@@ -139,7 +139,7 @@ TEST_F(EnvironmentTest, TheTwoStatesWithConnectionsAllocatedAndFreed)
     // No state checks the version before the first connection.
     SQLHANDLE first = nullptr;
     SQLHANDLE second = nullptr;
-    EXPECT_EQ("-1", FreeConnection(reinterpret_cast<SQLHANDLE>(99)));
+    EXPECT_EQ("-2", FreeConnection(reinterpret_cast<SQLHANDLE>(99)));
     EXPECT_EQ("-1", Outcome(m_environment->SQLEndTran(SQL_COMMIT)));
     EXPECT_EQ("0", AllocateConnection(first));
     EXPECT_EQ(1u, m_environment->GetConnectionCount());
@@ -158,13 +158,13 @@ TEST_F(EnvironmentTest, TheTwoStatesWithConnectionsAllocatedAndFreed)
     EXPECT_EQ("0", Outcome(m_environment->SQLEndTran(SQL_ROLLBACK)));
     EXPECT_EQ("0", FreeConnection(first));
     EXPECT_EQ(nullptr, m_driver.GetConnection(reinterpret_cast<HandleValue>(first)));
-    EXPECT_EQ("-1", FreeConnection(first));
+    EXPECT_EQ("-2", FreeConnection(first));
     EXPECT_EQ("-1 HY010", Set(SQL_ATTR_ODBC_VERSION, SQL_OV_ODBC3));
     EXPECT_EQ("0", FreeConnection(second));
     EXPECT_EQ(0u, m_environment->GetConnectionCount());
     // Back in E1: the attributes can be set again, and there is nothing to free.
     EXPECT_EQ("0", Set(SQL_ATTR_ODBC_VERSION, SQL_OV_ODBC3));
-    EXPECT_EQ("-1", FreeConnection(second));
+    EXPECT_EQ("-2", FreeConnection(second));
     EXPECT_EQ("0", AllocateConnection(first));
     EXPECT_EQ("0", FreeConnection(first));
 }

@@ -19,7 +19,7 @@ using Orvik::Support::ErrorException;
 
 namespace {
 
-TEST(HandleRegistryTest, ValuesAreReusedOldestReleaseFirstBeforeNewOnes)
+TEST(HandleRegistryTest, IndexesAreReusedOldestReleaseFirstInTheirNextGeneration)
 {
     HandleGenerator generator;
     HandleMap statements(generator);
@@ -33,9 +33,34 @@ TEST(HandleRegistryTest, ValuesAreReusedOldestReleaseFirstBeforeNewOnes)
     statements.Register(2, &objects[2]);
     statements.Unregister(4);
     statements.Unregister(2);
-    EXPECT_EQ(4u, generator.NextHandle());
-    EXPECT_EQ(2u, generator.NextHandle());
+    EXPECT_EQ(MakeHandleValue(4, 1), generator.NextHandle());
+    EXPECT_EQ(MakeHandleValue(2, 1), generator.NextHandle());
     EXPECT_EQ(6u, generator.NextHandle());
+    statements.Register(MakeHandleValue(4, 1), &objects[5]);
+    statements.Unregister(MakeHandleValue(4, 1));
+    EXPECT_EQ(MakeHandleValue(4, 2), generator.NextHandle());
+}
+
+// An application that keeps a value after its free must not reach whatever is registered under
+// its index later, by any lookup.
+TEST(HandleRegistryTest, AStaleValueFindsNothingOnceItsIndexIsIssuedAgain)
+{
+    HandleGenerator generator;
+    HandleMap statements(generator);
+    int first = 0;
+    int second = 0;
+    const HandleValue stale = statements.Register(&first);
+    statements.Unregister(stale);
+    const HandleValue fresh = statements.Register(&second);
+    ASSERT_EQ(IndexOf(stale), IndexOf(fresh));
+    EXPECT_EQ(nullptr, statements.Find(stale));
+    EXPECT_FALSE(statements.Enter(stale));
+    EXPECT_FALSE(statements.Claim(stale));
+    EXPECT_EQ(nullptr, statements.GetSlot(stale));
+    // Unregistering the stale value again kills nothing of the new object's.
+    EXPECT_EQ(&second, statements.Enter(fresh).GetObject());
+    EXPECT_EQ(&second, statements.Claim(fresh).GetObject());
+    EXPECT_EQ(&second, statements.Find(fresh));
 }
 
 TEST(HandleRegistryTest, AValueIsFoundOnlyInTheRegistryOfItsKind)
@@ -70,10 +95,12 @@ TEST(HandleRegistryTest, UnregisteringForgetsTheCachedObject)
     EXPECT_EQ(nullptr, statements.Find(firstHandle));
     EXPECT_EQ(nullptr, statements.Find(0));
     EXPECT_EQ(&second, statements.Find(secondHandle));
-    // The released value is drawn again, now for another object.
+    // The released index is drawn again, now for another object under a new value.
     int third = 0;
-    EXPECT_EQ(firstHandle, statements.Register(&third));
-    EXPECT_EQ(&third, statements.Find(firstHandle));
+    const HandleValue thirdHandle = statements.Register(&third);
+    EXPECT_EQ(IndexOf(firstHandle), IndexOf(thirdHandle));
+    EXPECT_EQ(&third, statements.Find(thirdHandle));
+    EXPECT_EQ(nullptr, statements.Find(firstHandle));
 }
 
 TEST(HandleRegistryTest, AFreeClosesAHandleOnlyWhileNoCallIsCountedOnIt)
@@ -91,9 +118,10 @@ TEST(HandleRegistryTest, AFreeClosesAHandleOnlyWhileNoCallIsCountedOnIt)
     {
         HandleClosing closing;
         ASSERT_TRUE(closing.Close(statements.GetSlot(handle)));
-        // A second free meets the first one's close and is refused.
+        // A second free meets the first one's close: it is held, not refused.
         HandleClosing other;
         EXPECT_FALSE(other.Close(statements.GetSlot(handle)));
+        EXPECT_TRUE(other.IsHeld());
         EXPECT_EQ(&statement, statements.Find(handle));
     }
     // The free was refused after all: calls find the handle as before.
@@ -107,10 +135,49 @@ TEST(HandleRegistryTest, AFreeClosesAHandleOnlyWhileNoCallIsCountedOnIt)
     EXPECT_EQ(nullptr, statements.Find(handle));
     statements.Unregister(handle);
     EXPECT_EQ(nullptr, statements.GetSlot(handle));
-    // The value drawn again opens for its new object.
+    // The index drawn again opens for its new object.
     int next = 0;
-    ASSERT_EQ(handle, statements.Register(&next));
-    EXPECT_EQ(&next, statements.Enter(handle).GetObject());
+    const HandleValue again = statements.Register(&next);
+    ASSERT_EQ(IndexOf(handle), IndexOf(again));
+    EXPECT_EQ(&next, statements.Enter(again).GetObject());
+}
+
+// A free claims the handle it was asked to free: another free of it waits for its decision, a
+// free that must close it waits too (it is held), and a call counted beside the claim refuses it.
+TEST(HandleRegistryTest, AClaimKeepsOtherFreesWaitingAndIsRefusedByACall)
+{
+    HandleGenerator generator;
+    HandleMap statements(generator);
+    int statement = 0;
+    const HandleValue handle = statements.Register(&statement);
+    {
+        HandleEntry claim = statements.Claim(handle);
+        ASSERT_EQ(&statement, claim.GetObject());
+        HandleClosing other;
+        EXPECT_FALSE(other.Close(statements.GetSlot(handle)));
+        EXPECT_TRUE(other.IsHeld());
+        {
+            const HandleEntry call = statements.Enter(handle);
+            HandleClosing closing;
+            EXPECT_FALSE(closing.CloseClaimed(claim.GetSlot()));
+            EXPECT_FALSE(closing.IsHeld());
+        }
+        std::atomic<bool> isClaimed{false};
+        std::thread second([&] {
+            const HandleEntry claimed = statements.Claim(handle);
+            isClaimed = true;
+            EXPECT_FALSE(claimed) << "the second free found the handle the first one freed";
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(isClaimed) << "two frees of one handle ran at once";
+        HandleClosing closing;
+        ASSERT_TRUE(closing.CloseClaimed(claim.GetSlot()));
+        closing.KillAll();
+        claim.Release();
+        second.join();
+    }
+    statements.Unregister(handle);
+    EXPECT_FALSE(statements.Claim(handle));
 }
 
 // A call that comes while a free has closed the handle neither finds nothing nor runs: it waits
@@ -156,7 +223,7 @@ TEST(HandleRegistryTest, CallsRacingFreesNeverMissALiveHandleNorLeaveACount)
     HandleGenerator generator;
     HandleMap statements(generator);
     int objects[2] = {};
-    const HandleValue handle = statements.Register(&objects[0]);
+    std::atomic<HandleValue> handle{statements.Register(&objects[0])};
     constexpr int CALLERS = 3;
     constexpr int FREES = 4000;
     for (const bool areKilled : {false, true})
@@ -183,7 +250,9 @@ TEST(HandleRegistryTest, CallsRacingFreesNeverMissALiveHandleNorLeaveACount)
             {
                 closing.KillAll();
                 statements.Unregister(handle);
-                ASSERT_EQ(handle, statements.Register(&objects[free % 2]));
+                const HandleValue again = statements.Register(&objects[free % 2]);
+                ASSERT_EQ(IndexOf(handle), IndexOf(again));
+                handle = again;
             }
         }
         isDone = true;
@@ -218,10 +287,10 @@ TEST(HandleRegistryTest, AFreeThatMeetsACountedCallOpensAgainWhatItClosed)
 
 TEST(HandleRegistryTest, TheCounterRefusesToWrapAndChangesNothing)
 {
-    HandleGenerator generator(std::numeric_limits<HandleValue>::max());
+    HandleGenerator generator(std::numeric_limits<uint32_t>::max());
     HandleMap connections(generator);
     int connection = 0;
-    EXPECT_EQ(std::numeric_limits<HandleValue>::max(), connections.Register(&connection));
+    EXPECT_EQ(std::numeric_limits<uint32_t>::max(), connections.Register(&connection));
     try
     {
         connections.Register(&connection);
@@ -233,9 +302,9 @@ TEST(HandleRegistryTest, TheCounterRefusesToWrapAndChangesNothing)
         EXPECT_EQ(Orvik::Support::DIAG_HANDLE_LIMIT_EXCEEDED, e.GetDiagState());
         EXPECT_EQ(Orvik::Support::ODBC_COMPONENT_ID, e.GetComponentId());
     }
-    // A released value is still issued.
-    connections.Unregister(std::numeric_limits<HandleValue>::max());
-    EXPECT_EQ(std::numeric_limits<HandleValue>::max(), generator.NextHandle());
+    // A released index is still issued.
+    connections.Unregister(std::numeric_limits<uint32_t>::max());
+    EXPECT_EQ(MakeHandleValue(std::numeric_limits<uint32_t>::max(), 1), generator.NextHandle());
 }
 
 TEST(HandleRegistryTest, ThreadsRegisteringAtOnceNeverShareAValue)

@@ -57,11 +57,12 @@ TEST_F(AsyncStatementTest, AnExecutionIsPolledThenCollectedWithItsResultAndRecor
     // The task took a copy: the application may reuse its buffer at once.
     text.assign(u"changed!");
 
-    // Any dispatched function polls the running task, its own arguments unread.
+    // Any other function is refused beside the running call, its own arguments unread.
     SQLFetchArgs fetch{};
-    EXPECT_EQ(SQL_STILL_EXECUTING, CInterface::DispatchSQLFetch("SQLFetch", m_statementHandle, &fetch));
+    EXPECT_EQ("-1 HY010", Records(CInterface::DispatchSQLFetch("SQLFetch", m_statementHandle, &fetch)));
     SQLNumResultColsArgs count{nullptr};
-    EXPECT_EQ(SQL_STILL_EXECUTING, CInterface::DispatchSQLNumResultCols("SQLNumResultCols", m_statementHandle, &count));
+    EXPECT_EQ("-1 HY010",
+              Records(CInterface::DispatchSQLNumResultCols("SQLNumResultCols", m_statementHandle, &count)));
 
     gate.Open();
     WaitForTask();
@@ -245,7 +246,7 @@ TEST_F(AsyncConnectionTest, TheCompletedStringReachesTheCollectingCallsBuffer)
     EXPECT_EQ("1 01004 [" + completed.substr(0, 9) + "] " + std::to_string(completed.size()), ConnectAndCollect(10));
 }
 
-TEST_F(AsyncConnectionTest, SetConnectAttrNeverStartsATaskButCollectsOne)
+TEST_F(AsyncConnectionTest, SetConnectAttrNeverStartsATaskAndWaitsForAPendingOne)
 {
     SQLSetConnectAttrWArgs timeout{SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(17), 0};
     EXPECT_EQ(SQL_SUCCESS, CInterface::DispatchSQLSetConnectAttrW("SQLSetConnectAttr", m_connectionHandle, &timeout));
@@ -255,8 +256,10 @@ TEST_F(AsyncConnectionTest, SetConnectAttrNeverStartsATaskButCollectsOne)
     ASSERT_EQ(SQL_STILL_EXECUTING, CInterface::DispatchSQLDisconnect("SQLDisconnect", m_connectionHandle, &disconnect));
     WaitForTask();
     SQLSetConnectAttrWArgs other{SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(29), 0};
-    // The disconnect of an unconnected connection fails: that is what the attribute call returns.
-    EXPECT_EQ("-1 08003", Records(CInterface::DispatchSQLSetConnectAttrW("SQLSetConnectAttr", m_connectionHandle, &other)));
+    EXPECT_EQ("-1 08003 HY010",
+              Records(CInterface::DispatchSQLSetConnectAttrW("SQLSetConnectAttr", m_connectionHandle, &other)));
+    // Only the disconnect collects its own failure: the disconnect of an unconnected connection.
+    EXPECT_EQ("-1 08003", Records(CInterface::DispatchSQLDisconnect("SQLDisconnect", m_connectionHandle, &disconnect)));
     SQLUINTEGER value = 0;
     m_connection->SQLGetConnectAttr(SQL_ATTR_LOGIN_TIMEOUT, &value, 0, nullptr);
     EXPECT_EQ(17u, value);

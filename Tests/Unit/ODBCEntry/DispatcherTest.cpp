@@ -77,14 +77,20 @@ SQLRETURN CollectProbe(ODBCTask& io_task, void* io_args)
     return io_task.GetResult();
 }
 
+// FunctionTask is the name of the probe's tasks.
 const Dispatcher::Operations MAY_RUN_AS_TASK = {
     Dispatcher::HandleKind::CONNECTION, &EnterConnection, &ConnectionOf, &DiagnosticsOf, &CallProbe, &MakeProbeTask,
-    &CollectProbe,
+    &CollectProbe, "FunctionTask",
+};
+
+const Dispatcher::Operations ANOTHER_FUNCTION = {
+    Dispatcher::HandleKind::CONNECTION, &EnterConnection, &ConnectionOf, &DiagnosticsOf, &CallProbe, &MakeProbeTask,
+    &CollectProbe, "AnotherTask",
 };
 
 const Dispatcher::Operations NEVER_A_TASK = {
     Dispatcher::HandleKind::CONNECTION, &EnterConnection, &ConnectionOf, &DiagnosticsOf, &CallProbe, nullptr,
-    &CollectProbe,
+    &CollectProbe, nullptr,
 };
 
 std::thread RefuseToStart(ThreadUtils::ThreadFunction, void*)
@@ -174,7 +180,10 @@ TEST_F(DispatcherTest, ATaskIsReportedWhileItRunsThenCollectedWithItsRecords)
     EXPECT_EQ(SQL_SUCCESS, Dispatch(next));
 }
 
-TEST_F(DispatcherTest, AFunctionThatNeverRunsAsATaskStillCollectsOnePending)
+// Any other function, whether it may run as a task or never does, meets a call that is still the
+// handle's: it is refused beside that call's records, and only the function that started the
+// task collects it.
+TEST_F(DispatcherTest, OnlyTheFunctionThatStartedATaskCollectsIt)
 {
     m_connection->SetAsyncEnabled(true);
     Probe direct;
@@ -183,12 +192,23 @@ TEST_F(DispatcherTest, AFunctionThatNeverRunsAsATaskStillCollectsOnePending)
     EXPECT_EQ(1, direct.m_calls);
 
     Probe starter;
-    starter.m_taskCall = [] { return SQL_NO_DATA; };
+    starter.m_taskCall = [&] {
+        m_connection->GetDiagManager().PostWarning(DIAG_GENERAL_WARNING, ODBC_COMPONENT_ID, u"GenErr", -1, -1);
+        return SQL_NO_DATA;
+    };
     EXPECT_EQ(SQL_STILL_EXECUTING, Dispatch(starter));
     WaitForPendingTask();
-    EXPECT_EQ(SQL_NO_DATA, Dispatch(direct, NEVER_A_TASK));
-    EXPECT_EQ(1, direct.m_calls);
-    EXPECT_EQ(1, direct.m_collects);
+    Probe other;
+    for (const Dispatcher::Operations* operations : {&NEVER_A_TASK, &ANOTHER_FUNCTION})
+    {
+        EXPECT_EQ("-1 HY010 01000", Records(Dispatch(other, *operations)));
+    }
+    EXPECT_EQ(0, other.m_calls + other.m_tasksMade + other.m_collects);
+    EXPECT_NE(nullptr, m_connection->GetPendingTask());
+    // Collected, the task's own records are the call's.
+    EXPECT_EQ("100 01000", Records(Dispatch(starter)));
+    EXPECT_EQ(1, starter.m_collects);
+    EXPECT_EQ(nullptr, m_connection->GetPendingTask());
 }
 
 TEST_F(DispatcherTest, WhatEscapesTheCallBecomesTheHandlesOnlyRecord)
