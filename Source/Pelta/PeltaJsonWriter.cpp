@@ -117,8 +117,9 @@ std::string FloatingNumberText(T in_value)
     {
         return std::string(text, end);
     }
-    // A whole value in fixed notation. Below 2^digits its digits are those of the integer it
-    // is; beyond, fixed notation writes every digit of the exact value, more than the shortest.
+    // A whole value in fixed notation. Below 2^digits every integer is a value of the type, so
+    // the integer's own digits are the shortest; beyond, fixed notation writes every digit of
+    // the exact value, more than the shortest need.
     if (std::fabs(in_value) < std::ldexp(T(1), std::numeric_limits<T>::digits))
     {
         return std::string(text, end) + ".0";
