@@ -9,10 +9,12 @@
 
 #include <sqlext.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 using Orvik::Support::NumberConverter;
 using Orvik::Support::StringUtilities;
@@ -102,14 +104,28 @@ void CheckFinite(double in_value)
 }
 
 // The shortest text that reads back as exactly in_value: the server must receive the value
-// that was bound, not a rounding of it.
+// that was bound, not a rounding of it. It always has a fraction or an exponent, since the
+// server takes a number without either for an integer: 100.0 would come back as a long, -0.0
+// lose its sign, and a whole value beyond 64 bits be refused.
 template <typename T>
-std::string ShortestNumberText(T in_value)
+std::string FloatingNumberText(T in_value)
 {
     CheckFinite(in_value);
     char text[32];
-    const std::to_chars_result written = std::to_chars(text, text + sizeof(text), in_value);
-    return std::string(text, written.ptr);
+    char* end = std::to_chars(text, text + sizeof(text), in_value).ptr;
+    if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e'; }) != end)
+    {
+        return std::string(text, end);
+    }
+    // A whole value in fixed notation. Below 2^digits every integer is a value of the type, so
+    // the integer's own digits are the shortest; beyond, fixed notation writes every digit of
+    // the exact value, more than the shortest need.
+    if (std::fabs(in_value) < std::ldexp(T(1), std::numeric_limits<T>::digits))
+    {
+        return std::string(text, end) + ".0";
+    }
+    end = std::to_chars(text, text + sizeof(text), in_value, std::chars_format::scientific).ptr;
+    return std::string(text, end);
 }
 
 std::string TimestampText(const TDWTimestampValue& in_value)
@@ -177,12 +193,12 @@ std::string PeltaJsonWriter::StringToJson(const char* in_bytes, size_t in_length
 
 std::string PeltaJsonWriter::RealToJson(float in_value)
 {
-    return ShortestNumberText(in_value);
+    return FloatingNumberText(in_value);
 }
 
 std::string PeltaJsonWriter::DoubleToJson(double in_value)
 {
-    return ShortestNumberText(in_value);
+    return FloatingNumberText(in_value);
 }
 
 std::string PeltaJsonWriter::TimestampToJson(const TDWTimestampValue& in_value)

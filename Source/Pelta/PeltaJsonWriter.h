@@ -45,12 +45,14 @@ public:
     /// A JSON string holding in_length UTF-8 bytes.
     static std::string StringToJson(const char* in_bytes, size_t in_length);
 
-    /// A REAL in the fewest digits that read back as the same float; NaN and the infinities
-    /// raise "PeltaNonFiniteParameter" (22003) with their spelling.
+    /// A REAL in the fewest digits that read back as the same float, always with a fraction or
+    /// an exponent ("100.0", "-0.0", "1.6777218e+07"): the server reads a JSON number without
+    /// either as an integer. NaN and the infinities raise "PeltaNonFiniteParameter" (22003)
+    /// with their spelling.
     static std::string RealToJson(float in_value);
 
-    /// A DOUBLE in the fewest digits that read back as the same double; refused like
-    /// RealToJson.
+    /// A DOUBLE in the fewest digits that read back as the same double, written and refused
+    /// like RealToJson ("-7.196784967225203e+19").
     static std::string DoubleToJson(double in_value);
 
     /// The milliseconds since 1970-01-01 00:00:00 UTC; a timestamp with a field out of range

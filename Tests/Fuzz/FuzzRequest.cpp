@@ -11,8 +11,8 @@
 // valid text arrives in the request byte for byte as UTF-8. Then every argument of every SQL type,
 // each from a buffer of exactly its length, is made into a request body that must be valid JSON of
 // valid UTF-8 holding the statement (trimmed) and every argument's value: integers and bits
-// exactly, reals and doubles to their digits, timestamps as milliseconds since 1970 by a reference
-// calendar; values without a JSON form are refused with the driver's error.
+// exactly, reals and doubles exactly as JSON floats, timestamps as milliseconds since 1970 by a
+// reference calendar; values without a JSON form are refused with the driver's error.
 
 #include "FuzzSupport.h"
 
@@ -127,7 +127,10 @@ Expectation TimestampExpectation(const TDWTimestampValue& in_value)
     return {"", [millis](const rapidjson::Value& v) { return v.IsInt64() && v.GetInt64() == millis; }, std::to_string(millis)};
 }
 
-Expectation FloatingExpectation(double in_value, double in_relative, double in_absolute)
+/// A JSON float, which has a fraction or an exponent (the server takes a number without either for
+/// an integer), that reads back as the very value, the sign of zero included.
+template <typename F>
+Expectation FloatingExpectation(F in_value)
 {
     if (!std::isfinite(in_value))
     {
@@ -135,7 +138,8 @@ Expectation FloatingExpectation(double in_value, double in_relative, double in_a
     }
     return {"",
             [=](const rapidjson::Value& v) {
-                return v.IsNumber() && std::fabs(v.GetDouble() - in_value) <= std::fabs(in_value) * in_relative + in_absolute;
+                const F read = static_cast<F>(v.IsDouble() ? v.GetDouble() : std::nan(""));
+                return read == in_value && std::signbit(read) == std::signbit(in_value);
             },
             std::to_string(in_value)};
 }
@@ -185,10 +189,9 @@ Expectation Expect(int16_t in_type, bool in_isUnsigned, const std::string& in_da
     case SQL_SMALLINT: return in_isUnsigned ? IntegerExpectation(Read<uint16_t>(in_data)) : IntegerExpectation(Read<int16_t>(in_data));
     case SQL_INTEGER: return in_isUnsigned ? IntegerExpectation(Read<uint32_t>(in_data)) : IntegerExpectation(Read<int32_t>(in_data));
     case SQL_BIGINT: return in_isUnsigned ? IntegerExpectation(Read<uint64_t>(in_data)) : IntegerExpectation(Read<int64_t>(in_data));
-    // Seven significant digits for a real, fifteen for a double; below 1 the digits are decimals.
-    case SQL_REAL: return FloatingExpectation(Read<float>(in_data), 1e-6, 0.75e-7);
+    case SQL_REAL: return FloatingExpectation(Read<float>(in_data));
     case SQL_FLOAT:
-    case SQL_DOUBLE: return FloatingExpectation(Read<double>(in_data), 1e-14, 0.75e-15);
+    case SQL_DOUBLE: return FloatingExpectation(Read<double>(in_data));
     default: return TimestampExpectation(Read<TDWTimestampValue>(in_data));
     }
 }

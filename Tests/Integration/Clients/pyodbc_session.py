@@ -4,6 +4,9 @@ server answers with a long error>"""
 
 import datetime
 import json
+import math
+import random
+import struct
 import sys
 
 import pyodbc
@@ -38,6 +41,51 @@ def exact_doubles(cursor):
     read = [[repr(value) for value in row] for row in cursor.fetchall()]
     cursor.execute("drop table pyodbc_exact")
     return {"sent": [repr(value) for value in EXACT_DOUBLES], "read": read}
+
+
+# Whole doubles, which have no point or exponent in their shortest text: from a small one to
+# ones beyond 64 bits, each sent alone and read back as a double.
+WHOLE_DOUBLES = [100.0, -0.0, -71967849672252030976.0, 2.0 ** 63, 1e22]
+
+
+def whole_doubles(cursor):
+    """What each whole double reads back as, or the SQLSTATE of the error it got."""
+    read = []
+    for value in WHOLE_DOUBLES:
+        try:
+            read.append(repr(cursor.execute("select ?", value).fetchone()[0]))
+        except pyodbc.Error as error:
+            read.append(error.args[0])
+    return read
+
+
+def random_doubles(cursor):
+    """Doubles of any bits (a fixed seed: always the same ones) after the whole ones, written by
+    plain executemany, which binds each float as a double, and by fast_executemany, which binds
+    them to the text parameters the driver describes: per way, what differs when read back, or
+    the error that stopped it."""
+    generator = random.Random(52)
+    sent = [value for value in WHOLE_DOUBLES if value != 0]
+    while len(sent) < 3000:
+        value = struct.unpack("<d", struct.pack("<Q", generator.getrandbits(64)))[0]
+        if math.isfinite(value):
+            sent.append(value)
+    report = {}
+    for fast in (False, True):
+        cursor.execute("create table pyodbc_random (n integer, d double)")
+        cursor.fast_executemany = fast
+        try:
+            cursor.executemany("insert into pyodbc_random values (?, ?)", list(enumerate(sent)))
+            read = [row[0] for row in cursor.execute("select d from pyodbc_random order by n").fetchall()]
+            differing = [[value.hex(), back.hex()] for value, back in zip(sent, read) if value.hex() != back.hex()]
+            outcome = {"read": len(read), "differing": differing[:10]}
+        except pyodbc.Error as error:
+            outcome = {"error": str(error)}
+        finally:
+            cursor.fast_executemany = False
+            cursor.execute("drop table pyodbc_random")
+        report["fast_executemany" if fast else "executemany"] = outcome
+    return report
 
 
 def fast_doubles(cursor):
@@ -219,6 +267,8 @@ def main():
     report["byte_texts"] = byte_texts(cursor)
     report["exact_doubles"] = exact_doubles(cursor)
     report["exact_doubles"]["fast_executemany"] = fast_doubles(cursor)
+    report["whole_doubles"] = whole_doubles(cursor)
+    report["random_doubles"] = random_doubles(cursor)
     report["object_texts"] = {"sent": [OBJECT_TEXT, ARRAY_TEXT], "read": object_texts(cursor)}
 
     cursor.execute("create table pyodbc_made (n integer, label string)")

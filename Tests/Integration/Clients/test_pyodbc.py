@@ -81,6 +81,18 @@ class PyodbcTest(unittest.TestCase):
                      '"123456789.12345678"', '"9.007199254740992e+015"', '"2.5"'):
             self.assertIn(text, bodies[0])
 
+    def test_whole_doubles_are_sent_and_returned_as_doubles(self):
+        self.assertEqual(self.report["whole_doubles"], ["100.0", "-0.0", "-7.196784967225203e+19",
+                                                        "9.223372036854776e+18", "1e+22"])
+        sent = self.setting.requests("statement")
+        for text in ("100.0", "-0.0", "-7.196784967225203e+19", "9.223372036854776e+18", "1e+22"):
+            self.assertIn('{"stmt":"select ?", "args":[%s]}' % text, sent)
+
+    def test_random_doubles_read_back_bit_for_bit_through_each_way_of_executemany(self):
+        # fast_executemany sends the doubles as text, which the server must read exactly.
+        exact = {"read": 3000, "differing": []}
+        self.assertEqual(self.report["random_doubles"], {"executemany": exact, "fast_executemany": exact})
+
     def test_object_and_array_texts_keep_every_digit(self):
         texts = self.report["object_texts"]
         self.assertIn("123456789012345678901234567890", texts["sent"][0])

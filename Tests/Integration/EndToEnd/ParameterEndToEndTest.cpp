@@ -144,7 +144,7 @@ TEST_F(ParameterEndToEndTest, AnArrayIsInsertedByOneBulkRequest)
     SQLBindParameter(statement, 3, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, ratios, 0, nullptr);
     m_statement.Execute("insert into e2e_parameter_rows values (?, ?, ?)");
     EXPECT_EQ(LastBody(), "{\"stmt\":\"insert into e2e_parameter_rows values (?, ?, ?)\", "
-                          "\"bulk_args\":[[1, \"one\", 0.5], [2, \"tw\xc3\xb6\", 1.25], [3, null, -2]]}");
+                          "\"bulk_args\":[[1, \"one\", 0.5], [2, \"tw\xc3\xb6\", 1.25], [3, null, -2.0]]}");
     SQLLEN rows = 0;
     SQLRowCount(statement, &rows);
     EXPECT_EQ(3, rows);

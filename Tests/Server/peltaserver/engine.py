@@ -125,8 +125,9 @@ class Database:
         well, on any row."""
         params = [_bindable(value) for value in args]
         try:
-            cursor = self._conn.execute(sql, params)
-            return cursor, cursor.fetchall() if cursor.description is not None else None
+            with self._texts.reading(sql, params):
+                cursor = self._conn.execute(sql, params)
+                return cursor, cursor.fetchall() if cursor.description is not None else None
         except (sqlite3.Error, sqlite3.Warning, OverflowError) as err:
             message = str(err)
             unknown = re.match(r"unknown database (\S+)$", message)

@@ -44,6 +44,18 @@ def replace_markers(sql, replacement="NULL"):
     return "".join(parts)
 
 
+def string_literals(sql):
+    """The texts of the quoted string literals outside comments."""
+    return [_unquoted(tok.text) for tok in tokens(sql) if tok.kind == "string"]
+
+
+def _unquoted(literal):
+    """The text of a string literal, in which '' stands for a quote. The last one of a statement
+    may lack its closing quote."""
+    closed = len(literal) > 1 and literal.endswith("'")
+    return literal[1:len(literal) - closed].replace("''", "'")
+
+
 def word(tok):
     return tok.text.lower() if tok.kind == "word" else None
 

@@ -5,14 +5,23 @@ stores and casts text as a database with these types does, as the value it names
 - triggers on every timestamp and numeric column replace such text right after the row is
   written, or abort the statement, and with it every row it wrote, when the text names no value
   of the column's type;
-- CAST(x AS timestamp) is run as a function that does the same."""
+- CAST(x AS timestamp) is run as a function that does the same.
+SQLite reads text for a float or double column itself (the column's REAL affinity), before any
+trigger sees it, and not always exactly: 7.036870839547745e+177 becomes 7.0368708395477446e+177.
+While a statement runs, the server knows the texts it carries, its string arguments and quoted
+literals, that SQLite misreads; a trigger on each float and double column puts the double the
+text names in place of a misreading written there (also of a number that happens to equal it)."""
 
+import contextlib
+import itertools
+import math
 import re
 
 from . import catalog, numbertext, servertypes, sqltext, timestamptext, wire
 
 _STORE = "_pelta_store_text"
 _CAST = "_pelta_cast_timestamp"
+_REREAD = "_pelta_reread_double"
 _TRIGGER_PREFIX = "_pelta_text_"
 # Starts the message of a trigger's abort; the column name follows.
 _REFUSED = "_pelta_text_refused "
@@ -31,10 +40,18 @@ _CONVERSIONS = {
     "double": numbertext.floating,
 }
 
+# The column types whose text SQLite reads as a double itself.
+_DOUBLES = {"float", "double"}
+
 _TRIGGER = """CREATE TRIGGER {schema}.{name} AFTER {event} ON {table}
 WHEN typeof(NEW.{column}) = 'text' BEGIN
   SELECT RAISE(ABORT, '{refused}') WHERE {function}('{type}', NEW.{column}) IS NULL;
   UPDATE {table} SET {column} = {function}('{type}', NEW.{column}) WHERE {row};
+END"""
+
+_REREAD_TRIGGER = """CREATE TRIGGER {schema}.{name} AFTER {event} ON {table}
+WHEN typeof(NEW.{column}) = 'real' AND {function}(NEW.{column}) IS NOT NULL BEGIN
+  UPDATE {table} SET {column} = {function}(NEW.{column}) WHERE {row};
 END"""
 
 
@@ -45,8 +62,35 @@ class TextConversion:
     def __init__(self, conn):
         self._conn = conn
         self._refused = None
+        self._misread = {}
         conn.create_function(_STORE, 2, self._store, deterministic=True)
         conn.create_function(_CAST, 1, self._cast, deterministic=True)
+        conn.create_function(_REREAD, 1, self._reread)
+
+    @contextlib.contextmanager
+    def reading(self, sql, args):
+        """Runs the statement's body knowing the texts it carries that SQLite misreads."""
+        texts = [value for value in args if isinstance(value, str)] + sqltext.string_literals(sql)
+        self._misread = self._misreadings(texts)
+        try:
+            yield
+        finally:
+            self._misread = {}
+
+    def _misreadings(self, texts):
+        """SQLite's reading -> the double the text names, of each text where they differ."""
+        found = {}
+        for text in texts:
+            named = numbertext.floating(text)
+            if named is None or not math.isfinite(named):
+                continue
+            read = self._conn.execute("SELECT CAST(? AS REAL)", (text,)).fetchone()[0]
+            if read != named:
+                found[read] = named
+        return found
+
+    def _reread(self, value):
+        return self._misread.get(value)
 
     def _store(self, type_name, text):
         value = _CONVERSIONS[type_name](text)
@@ -97,14 +141,21 @@ class TextConversion:
                     continue
                 columns, row = _converted_columns(self._conn, schema, table)
                 for column, type_name in columns:
-                    for event in ("INSERT", "UPDATE OF %s" % catalog.quote(column)):
+                    for (trigger, function), event in itertools.product(
+                            _triggers(type_name), ("INSERT", "UPDATE OF %s" % catalog.quote(column))):
                         made += 1
-                        self._conn.execute(_TRIGGER.format(
+                        self._conn.execute(trigger.format(
                             schema=catalog.quote(schema), event=event, row=row,
                             name=catalog.quote(_TRIGGER_PREFIX + str(made)),
                             table=catalog.quote(table), column=catalog.quote(column),
-                            refused=(_REFUSED + column).replace("'", "''"), function=_STORE,
+                            refused=(_REFUSED + column).replace("'", "''"), function=function,
                             type=type_name))
+
+
+def _triggers(type_name):
+    """The triggers of a converted column of the type, each with the function it calls."""
+    rereads = [(_REREAD_TRIGGER, _REREAD)] if type_name in _DOUBLES else []
+    return [(_TRIGGER, _STORE)] + rereads
 
 
 def _schemas(conn):

@@ -346,6 +346,8 @@ class NumberText(ServerTestCase):
         ("double", "2.5", 2.5),
         ("double", " -1e-3 ", -0.001),
         ("double", "0.30000000000000004", 0.30000000000000004),
+        # SQLite's own reading gives 7.0368708395477446e+177
+        ("double", "7.036870839547745e+177", 7.036870839547745e+177),
         ("double", "INFINITY", "Infinity"),
         ("double", "-Infinity", "-Infinity"),
         ("float", "+infinity", "Infinity"),

@@ -6,6 +6,7 @@
 #include "ODBC/Diagnostics/DiagManager.h"
 #include "ODBC/States/StatementState.h"
 
+#include "Unit/ODBC/Counted.h"
 #include "Unit/Pelta/PeltaOdbcTest.h"
 #include "Unit/Pelta/PeltaTestSupport.h"
 
@@ -13,11 +14,14 @@
 
 #include <sqlext.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 using Orvik::ODBC::Statement;
+using Orvik::Testing::Counted;
 using Orvik::Support::orvik_wstring;
 
 namespace {
@@ -165,7 +169,7 @@ TEST_F(PeltaParameterTest, EveryCTypeReachesTheServerAsItsJsonValue)
         {SQL_C_CHAR, SQL_INTEGER, "17", SQL_NTS, "17"},
         {SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, bytesOf(timestamp), 0, "1500"},
         {SQL_C_TYPE_DATE, SQL_TYPE_TIMESTAMP, bytesOf(date), 0, "86400000"},
-        {SQL_C_NUMERIC, SQL_DOUBLE, bytesOf(numeric), 0, "125"},
+        {SQL_C_NUMERIC, SQL_DOUBLE, bytesOf(numeric), 0, "125.0"},
         {SQL_C_SLONG, SQL_INTEGER, bytesOf(SQLINTEGER{1}), SQL_NULL_DATA, "null"},
     };
     for (const Case& c : cases)
@@ -180,6 +184,74 @@ TEST_F(PeltaParameterTest, EveryCTypeReachesTheServerAsItsJsonValue)
         EXPECT_EQ(c.m_outcome, outcome.substr(0, std::strlen(c.m_outcome)));
         EXPECT_EQ(std::string("statement {\"stmt\":\"select ? as v\", \"args\":[") + c.m_json + "]}",
                   LastStatementBody());
+    }
+}
+
+TEST_F(PeltaParameterTest, FloatingPointValuesGoAsJsonFloatsAndComeBackAsTheSameDoubles)
+{
+    // Whole values too carry a fraction or an exponent: the server takes a number without
+    // either for an integer, which would come back a long, lose the sign of zero or, beyond
+    // 64 bits, be refused.
+    struct Case
+    {
+        SQLSMALLINT m_sqlType;
+        double m_value;
+        const char* m_json;
+    };
+    const Case cases[] = {
+        {SQL_DOUBLE, 100.0, "100.0"},
+        {SQL_DOUBLE, -0.0, "-0.0"},
+        {SQL_FLOAT, -71967849672252030976.0, "-7.196784967225203e+19"},
+        {SQL_DOUBLE, 1e300, "1e+300"},
+        {SQL_DOUBLE, 0.1, "0.1"},
+        {SQL_DOUBLE, -2.5, "-2.5"},
+        // A REAL is sent as the float the value becomes, in a float's digits.
+        {SQL_REAL, 0.1, "0.1"},
+        {SQL_REAL, 16777215.0, "16777215.0"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_json);
+        Statement& statement = NewStatement();
+        double value = c.m_value;
+        statement.SQLBindParameter(1, SQL_PARAM_INPUT, SQL_C_DOUBLE, c.m_sqlType, 15, 0, &value, 0, nullptr);
+        ASSERT_EQ("OK S5", Outcome(statement, ExecDirect(statement, "select ? as v")));
+        EXPECT_EQ(std::string("statement {\"stmt\":\"select ? as v\", \"args\":[") + c.m_json + "]}",
+                  LastStatementBody());
+        SQLLEN type = 0;
+        statement.SQLColAttributeW(1, SQL_DESC_CONCISE_TYPE, nullptr, 0, nullptr, &type);
+        EXPECT_EQ(SQL_DOUBLE, type);
+        ASSERT_EQ(SQL_SUCCESS, Counted(statement)->SQLFetch());
+        double read = 1;
+        ASSERT_EQ(SQL_SUCCESS, Counted(statement)->SQLGetData(1, SQL_C_DOUBLE, &read, sizeof(read), nullptr));
+        // The server holds doubles: a REAL comes back as the double its float's digits name.
+        const double sent = c.m_sqlType == SQL_REAL ? std::strtod(c.m_json, nullptr) : c.m_value;
+        EXPECT_EQ(0, std::memcmp(&sent, &read, sizeof(read))) << read;
+    }
+
+    // An array writes each value as a single set does.
+    Statement& statement = NewStatement();
+    ASSERT_EQ(SQL_SUCCESS, ExecDirect(statement, "create table t (id integer, v double)"));
+    SQLINTEGER ids[] = {1, 2, 3, 4};
+    double values[] = {100.0, -0.0, -71967849672252030976.0, 0.1};
+    statement.SQLSetStmtAttrW(SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(std::size(ids)), 0);
+    statement.SQLBindParameter(1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, ids, 0, nullptr);
+    statement.SQLBindParameter(2, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, values, 0, nullptr);
+    EXPECT_EQ("OK S4", Outcome(statement, ExecDirect(statement, "insert into t values (?, ?)")));
+    EXPECT_EQ("bulk {\"stmt\":\"insert into t values (?, ?)\", "
+              "\"bulk_args\":[[1, 100.0], [2, -0.0], [3, -7.196784967225203e+19], [4, 0.1]]}",
+              LastStatementBody());
+    statement.SQLSetStmtAttrW(SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
+    statement.SQLFreeStmt(SQL_RESET_PARAMS);
+    ASSERT_EQ(SQL_SUCCESS, ExecDirect(statement, "select v from t order by id"));
+    for (const double value : values)
+    {
+        ASSERT_EQ(SQL_SUCCESS, Counted(statement)->SQLFetch());
+        double read = 1;
+        ASSERT_EQ(SQL_SUCCESS, Counted(statement)->SQLGetData(1, SQL_C_DOUBLE, &read, sizeof(read), nullptr));
+        // Equal, not the same bits: SQLite, which holds the test server's data, keeps no
+        // negative zero.
+        EXPECT_EQ(value, read);
     }
 }
 
