@@ -36,7 +36,9 @@ public:
     /// Fetches the next rowset of in_rowsetSize rows into the buffers io_ard binds, writing a
     /// status per row to out_rowStatus and the rows fetched to out_rowsFetched (each when given).
     /// Only SQL_FETCH_NEXT is served ("FetchTypeNotSupported", HY106, otherwise); in_offset is
-    /// not used. Returns SQL_SUCCESS, SQL_SUCCESS_WITH_INFO, SQL_ERROR or SQL_NO_DATA.
+    /// not used. Returns SQL_SUCCESS, SQL_SUCCESS_WITH_INFO, SQL_ERROR or SQL_NO_DATA; a fetch that
+    /// SQLCancel ended throws "OperationCanceled" (HY008) once it has counted the rows it
+    /// converted, and the cursor is then only to be closed.
     virtual SQLRETURN FetchRows(SQLSMALLINT in_orientation,
                                 SQLLEN in_offset,
                                 uint64_t in_rowsetSize,

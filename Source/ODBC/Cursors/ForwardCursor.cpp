@@ -11,6 +11,7 @@
 #include "ODBC/Descriptors/AppDescriptorRecord.h"
 #include "ODBC/Descriptors/BoundLengths.h"
 #include "ODBC/Diagnostics/IDiagManager.h"
+#include "ODBC/Driver/StepHook.h"
 #include "ODBC/Exceptions/DataWarningOrError.h"
 #include "ODBC/Exceptions/NoDataException.h"
 #include "ODBC/Exceptions/ODBCInternalException.h"
@@ -22,6 +23,7 @@
 
 #include <sqlext.h>
 
+#include <algorithm>
 #include <set>
 
 namespace Orvik {
@@ -30,6 +32,11 @@ namespace ODBC {
 using namespace Support;
 
 namespace {
+
+/// The rows a fetch converts between two looks at the statement's cancel request: few enough
+/// that SQLCancel ends a large rowset within a millisecond or so, many enough that the look is
+/// off the path of each row.
+constexpr uint64_t ROWS_PER_BLOCK = 512;
 
 /// Runs in_retrieve, which fills the values of io_lengths, and writes them back to the
 /// application's buffers, also when it throws: a converter may set them before it reports.
@@ -231,23 +238,19 @@ void ForwardCursor::MakeColumnConverters()
 
 SQLRETURN ForwardCursor::FetchRowByRow(uint64_t in_rowsetSize, SQLUSMALLINT* out_rowStatus, SQLULEN* out_rowsFetched)
 {
-    uint64_t fetched = 0;
-    uint64_t errorRows = 0;
-    bool hasWarning = false;
-    for (; fetched < in_rowsetSize; ++fetched)
+    RowsetTally tally;
+    // Block after block while the last one was full and the rowset wants more.
+    for (uint64_t blockEnd = 0; tally.m_fetched == blockEnd && blockEnd < in_rowsetSize;)
     {
-        if (!m_result.Move(DSI::DSI_DIR_NEXT, 0))
+        if (blockEnd > 0 && IsCanceledBetweenBlocks())
         {
+            tally.m_isCanceled = true;
             break;
         }
-        const SQLUSMALLINT status = ConvertRow(fetched + 1);
-        errorRows += status == SQL_ROW_ERROR ? 1 : 0;
-        hasWarning = hasWarning || status == SQL_ROW_SUCCESS_WITH_INFO;
-        if (out_rowStatus != nullptr)
-        {
-            out_rowStatus[fetched] = status;
-        }
+        blockEnd = std::min(in_rowsetSize, blockEnd + ROWS_PER_BLOCK);
+        ConvertRows(blockEnd, out_rowStatus, tally);
     }
+    const uint64_t fetched = tally.m_fetched;
     if (fetched == 0)
     {
         // Nothing was fetched: the statuses keep what they held.
@@ -259,12 +262,46 @@ SQLRETURN ForwardCursor::FetchRowByRow(uint64_t in_rowsetSize, SQLUSMALLINT* out
         out_rowStatus[missing] = SQL_ROW_NOROW;
     }
     EndRowset(in_rowsetSize, fetched, out_rowsFetched);
-    if (errorRows > 0)
+    if (tally.m_isCanceled)
+    {
+        // The request stands until the call ends.
+        m_statement.ThrowIfCanceled();
+    }
+    if (tally.m_errorRows > 0)
     {
         // Missing rows count with the errors: a rowset without one good row is an error.
-        return errorRows == fetched ? SQL_ERROR : SQL_SUCCESS_WITH_INFO;
+        return tally.m_errorRows == fetched ? SQL_ERROR : SQL_SUCCESS_WITH_INFO;
     }
-    return hasWarning ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+    return tally.m_hasWarning ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+}
+
+void ForwardCursor::ConvertRows(uint64_t in_end, SQLUSMALLINT* out_rowStatus, RowsetTally& io_tally)
+{
+    // Counted in locals, which stay in registers across the calls that convert a row, and added
+    // once.
+    uint64_t row = io_tally.m_fetched;
+    uint64_t errorRows = 0;
+    bool hasWarning = false;
+    for (; row < in_end && m_result.Move(DSI::DSI_DIR_NEXT, 0); ++row)
+    {
+        const SQLUSMALLINT status = ConvertRow(row + 1);
+        errorRows += status == SQL_ROW_ERROR ? 1 : 0;
+        hasWarning = hasWarning || status == SQL_ROW_SUCCESS_WITH_INFO;
+        if (out_rowStatus != nullptr)
+        {
+            out_rowStatus[row] = status;
+        }
+    }
+    io_tally.m_fetched = row;
+    io_tally.m_errorRows += errorRows;
+    io_tally.m_hasWarning = io_tally.m_hasWarning || hasWarning;
+}
+
+bool ForwardCursor::IsCanceledBetweenBlocks()
+{
+    // A host that paces the driver can cancel here a fetch known to be under way.
+    StepHook::ReportStep("FetchRows_NextBlock");
+    return m_statement.IsCancelRequested();
 }
 
 SQLUSMALLINT ForwardCursor::ConvertRow(uint64_t in_row)
@@ -397,9 +434,15 @@ bool ForwardCursor::FetchInBulk(uint64_t in_rowsetSize,
         return pointers;
     }();
     uint64_t fetched = 0;
+    bool isCanceled = false;
     while (fetched < in_rowsetSize)
     {
-        const uint64_t batch = m_result.BulkFetch(in_rowsetSize - fetched, columns);
+        if (fetched > 0 && IsCanceledBetweenBlocks())
+        {
+            isCanceled = true;
+            break;
+        }
+        const uint64_t batch = m_result.BulkFetch(std::min(ROWS_PER_BLOCK, in_rowsetSize - fetched), columns);
         if (batch == 0)
         {
             break;
@@ -418,6 +461,10 @@ bool ForwardCursor::FetchInBulk(uint64_t in_rowsetSize,
     m_isResultEnded = fetched < in_rowsetSize;
     EndRowset(in_rowsetSize, fetched, out_rowsFetched);
     out_result = FinishBulkRowset(in_rowsetSize, fetched, out_rowStatus);
+    if (isCanceled)
+    {
+        m_statement.ThrowIfCanceled();
+    }
     return true;
 }
 

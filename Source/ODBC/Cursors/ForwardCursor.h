@@ -18,8 +18,9 @@ class PartialDataColumn;
 /// each bound column of each row into the application's buffers, row-wise or column-wise, with
 /// the bind offset, the row statuses, the rows fetched and per-row diagnostics. The bindings are
 /// read again only when the ARD's bindings change; the column converters are kept across rows
-/// and fetches. A result that fetches in bulk gets whole columns of a rowset converted at once.
-/// SQLGetData reads the columns after the last bound one, in ascending order, in pieces.
+/// and fetches. A result that fetches in bulk gets whole columns of a rowset converted a block of
+/// rows at a time. SQLGetData reads the columns after the last bound one, in ascending order, in
+/// pieces.
 class ForwardCursor : public Cursor
 {
 public:
@@ -34,6 +35,11 @@ public:
     /// A bound column whose conversion is not supported fails with "DataConvNotSupported"
     /// (07006) before any row is fetched. Conversion problems of single values become
     /// diagnostics at their row and column and row statuses; the fetch goes on.
+    ///
+    /// Rows are converted in blocks, and between two blocks a cancel requested from another
+    /// thread ends the rowset at the rows converted: their statuses and number are written as for
+    /// a short rowset (SQL_ROW_NOROW after them), and the fetch throws "OperationCanceled"
+    /// (HY008). The cursor is then only to be closed.
     SQLRETURN FetchRows(SQLSMALLINT in_orientation,
                         SQLLEN in_offset,
                         uint64_t in_rowsetSize,
@@ -88,8 +94,25 @@ private:
     /// Gives every bound column its converter for its buffer.
     void MakeColumnConverters();
 
-    /// The value-by-value fetch of a rowset.
+    /// What a value-by-value fetch has converted of its rowset so far.
+    struct RowsetTally
+    {
+        uint64_t m_fetched = 0;
+        uint64_t m_errorRows = 0;
+        bool m_hasWarning = false;
+        bool m_isCanceled = false;
+    };
+
+    /// The value-by-value fetch of a rowset, in blocks of rows.
     SQLRETURN FetchRowByRow(uint64_t in_rowsetSize, SQLUSMALLINT* out_rowStatus, SQLULEN* out_rowsFetched);
+
+    /// Converts the rows after those io_tally counts, up to row in_end of the rowset (from 0,
+    /// excluded) or the end of the result, and counts them.
+    void ConvertRows(uint64_t in_end, SQLUSMALLINT* out_rowStatus, RowsetTally& io_tally);
+
+    /// Whether SQLCancel came, asked between two blocks of a rowset's rows; reported as the step
+    /// "FetchRows_NextBlock" first.
+    bool IsCanceledBetweenBlocks();
 
     /// Converts every bound column of the current row, row in_row of the rowset; returns the
     /// row's status.

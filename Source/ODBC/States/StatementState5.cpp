@@ -26,20 +26,18 @@ StatementStateResult StatementState5::DoSQLExtendedFetch(SQLUSMALLINT in_orienta
                                                          SQLULEN* out_rowCount,
                                                          SQLUSMALLINT* out_rowStatus)
 {
-    const SQLRETURN result = ExtendedFetch(in_orientation, in_offset, out_rowCount, out_rowStatus);
-    return {std::make_unique<StatementState7>(m_statement), result};
+    return ExtendedFetch(in_orientation, in_offset, out_rowCount, out_rowStatus,
+                         std::make_unique<StatementState7>(m_statement));
 }
 
 StatementStateResult StatementState5::DoSQLFetch()
 {
-    const SQLRETURN result = Fetch(SQL_FETCH_NEXT, 0);
-    return {std::make_unique<StatementState6>(m_statement), result};
+    return Fetch(SQL_FETCH_NEXT, 0, std::make_unique<StatementState6>(m_statement));
 }
 
 StatementStateResult StatementState5::DoSQLFetchScroll(SQLSMALLINT in_orientation, SQLLEN in_offset)
 {
-    const SQLRETURN result = Fetch(in_orientation, in_offset);
-    return {std::make_unique<StatementState6>(m_statement), result};
+    return Fetch(in_orientation, in_offset, std::make_unique<StatementState6>(m_statement));
 }
 
 void StatementState5::DoSQLGetStmtAttrW(SQLINTEGER in_attribute,

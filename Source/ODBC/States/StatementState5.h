@@ -6,7 +6,8 @@ namespace Orvik {
 namespace ODBC {
 
 /// S5, cursor open, nothing fetched yet: the first fetch leads to S6 (SQLFetch, SQLFetchScroll)
-/// or S7 (SQLExtendedFetch), whatever it returns; an error thrown by it keeps S5.
+/// or S7 (SQLExtendedFetch), whatever it returns; an error thrown by it keeps S5, and one that
+/// SQLCancel ended closes the cursor.
 class StatementState5 : public StatementStateCursor
 {
 public:

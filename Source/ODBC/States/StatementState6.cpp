@@ -7,12 +7,12 @@ namespace ODBC {
 
 StatementStateResult StatementState6::DoSQLFetch()
 {
-    return {nullptr, Fetch(SQL_FETCH_NEXT, 0)};
+    return Fetch(SQL_FETCH_NEXT, 0, nullptr);
 }
 
 StatementStateResult StatementState6::DoSQLFetchScroll(SQLSMALLINT in_orientation, SQLLEN in_offset)
 {
-    return {nullptr, Fetch(in_orientation, in_offset)};
+    return Fetch(in_orientation, in_offset, nullptr);
 }
 
 } // namespace ODBC

@@ -5,7 +5,8 @@
 namespace Orvik {
 namespace ODBC {
 
-/// S6, fetched with SQLFetch or SQLFetchScroll: later fetches stay here.
+/// S6, fetched with SQLFetch or SQLFetchScroll: later fetches stay here, but one that SQLCancel
+/// ended closes the cursor.
 class StatementState6 : public StatementStateCursor
 {
 public:

@@ -8,7 +8,7 @@ StatementStateResult StatementState7::DoSQLExtendedFetch(SQLUSMALLINT in_orienta
                                                          SQLULEN* out_rowCount,
                                                          SQLUSMALLINT* out_rowStatus)
 {
-    return {nullptr, ExtendedFetch(in_orientation, in_offset, out_rowCount, out_rowStatus)};
+    return ExtendedFetch(in_orientation, in_offset, out_rowCount, out_rowStatus, nullptr);
 }
 
 } // namespace ODBC

@@ -5,7 +5,8 @@
 namespace Orvik {
 namespace ODBC {
 
-/// S7, fetched with SQLExtendedFetch: later extended fetches stay here.
+/// S7, fetched with SQLExtendedFetch: later extended fetches stay here, but one that SQLCancel
+/// ended closes the cursor.
 class StatementState7 : public StatementStateCursor
 {
 public:

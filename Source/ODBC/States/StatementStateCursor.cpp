@@ -1,6 +1,7 @@
 #include "ODBC/States/StatementStateCursor.h"
 
 #include "DSI/DSIStatement.h"
+#include "DSI/OperationCanceledException.h"
 #include "ODBC/Attributes/AttributesBase.h"
 #include "ODBC/Attributes/StatementAttributes.h"
 #include "ODBC/Cursors/Cursor.h"
@@ -246,21 +247,44 @@ void StatementStateCursor::DoSQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER
     StatementState::DoSQLSetStmtAttrW(in_attribute, in_value, in_stringLength);
 }
 
-SQLRETURN StatementStateCursor::Fetch(SQLSMALLINT in_orientation, SQLLEN in_offset)
+template <typename FetchRowset>
+StatementStateResult StatementStateCursor::RunFetch(FetchRowset in_fetch, std::unique_ptr<StatementState> in_next)
 {
-    AppDescriptorBase& ard = m_statement.GetCurrentARD();
-    CriticalSectionLock lock(ard.GetLock());
-    const uint64_t rowsetSize = ard.ReadHeader().m_arraySize;
-    const DescriptorHeader ird = m_statement.GetIRD().ReadHeader();
-    return m_statement.GetQueryManager()->Fetch(in_orientation, in_offset, rowsetSize,
-                                                static_cast<SQLUSMALLINT*>(ird.m_arrayStatusPtr),
-                                                static_cast<SQLULEN*>(ird.m_rowsProcessedPtr));
+    SQLRETURN result = SQL_ERROR;
+    try
+    {
+        result = in_fetch();
+    }
+    catch (const DSI::OperationCanceledException&)
+    {
+        PostFailure("StatementStateCursor", "Fetch");
+        return {CloseCursor(), SQL_ERROR};
+    }
+    return {std::move(in_next), result};
 }
 
-SQLRETURN StatementStateCursor::ExtendedFetch(SQLUSMALLINT in_orientation,
-                                              SQLLEN in_offset,
-                                              SQLULEN* out_rowCount,
-                                              SQLUSMALLINT* out_rowStatus)
+StatementStateResult StatementStateCursor::Fetch(SQLSMALLINT in_orientation,
+                                                 SQLLEN in_offset,
+                                                 std::unique_ptr<StatementState> in_next)
+{
+    return RunFetch(
+        [&] {
+            AppDescriptorBase& ard = m_statement.GetCurrentARD();
+            CriticalSectionLock lock(ard.GetLock());
+            const uint64_t rowsetSize = ard.ReadHeader().m_arraySize;
+            const DescriptorHeader ird = m_statement.GetIRD().ReadHeader();
+            return m_statement.GetQueryManager()->Fetch(in_orientation, in_offset, rowsetSize,
+                                                        static_cast<SQLUSMALLINT*>(ird.m_arrayStatusPtr),
+                                                        static_cast<SQLULEN*>(ird.m_rowsProcessedPtr));
+        },
+        std::move(in_next));
+}
+
+StatementStateResult StatementStateCursor::ExtendedFetch(SQLUSMALLINT in_orientation,
+                                                         SQLLEN in_offset,
+                                                         SQLULEN* out_rowCount,
+                                                         SQLUSMALLINT* out_rowStatus,
+                                                         std::unique_ptr<StatementState> in_next)
 {
     QueryManager* manager = m_statement.GetQueryManager();
     if (manager == nullptr)
@@ -268,16 +292,15 @@ SQLRETURN StatementStateCursor::ExtendedFetch(SQLUSMALLINT in_orientation,
         throw ODBCInternalException(u"InvalidQueryMgr");
     }
     const uint32_t rowsetSize = m_statement.GetAttributes().GetAttribute(SQL_ROWSET_SIZE)->GetUIntNativeValue();
-    AppDescriptorBase& ard = m_statement.GetCurrentARD();
-    CriticalSectionLock lock(ard.GetLock());
-    SQLULEN rowsFetched = 0;
-    const SQLRETURN result =
-        manager->Fetch(static_cast<SQLSMALLINT>(in_orientation), in_offset, rowsetSize, out_rowStatus, &rowsFetched);
-    if (out_rowCount != nullptr)
-    {
-        *out_rowCount = rowsFetched;
-    }
-    return result;
+    return RunFetch(
+        [&] {
+            AppDescriptorBase& ard = m_statement.GetCurrentARD();
+            CriticalSectionLock lock(ard.GetLock());
+            // The cursor writes the count itself, so that a canceled rowset counts its rows too.
+            return manager->Fetch(static_cast<SQLSMALLINT>(in_orientation), in_offset, rowsetSize, out_rowStatus,
+                                  out_rowCount);
+        },
+        std::move(in_next));
 }
 
 std::unique_ptr<StatementState> StatementStateCursor::CloseCursor()

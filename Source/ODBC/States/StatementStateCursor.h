@@ -69,17 +69,29 @@ protected:
     /// The six attributes that shape a cursor throw "InvalidCursorState" (24000).
     void DoSQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_stringLength) override;
 
-    /// Fetches a rowset of the ARD's array size for SQLFetch and SQLFetchScroll.
-    SQLRETURN Fetch(SQLSMALLINT in_orientation, SQLLEN in_offset);
+    /// Fetches a rowset of the ARD's array size for SQLFetch and SQLFetchScroll; in_next follows
+    /// (null: the state stays). A fetch that SQLCancel ended closes the cursor (see RunFetch).
+    StatementStateResult Fetch(SQLSMALLINT in_orientation, SQLLEN in_offset, std::unique_ptr<StatementState> in_next);
 
-    /// Fetches a rowset of SQL_ROWSET_SIZE rows for SQLExtendedFetch.
-    SQLRETURN ExtendedFetch(SQLUSMALLINT in_orientation, SQLLEN in_offset, SQLULEN* out_rowCount, SQLUSMALLINT* out_rowStatus);
+    /// Fetches a rowset of SQL_ROWSET_SIZE rows for SQLExtendedFetch; as Fetch.
+    StatementStateResult ExtendedFetch(SQLUSMALLINT in_orientation,
+                                       SQLLEN in_offset,
+                                       SQLULEN* out_rowCount,
+                                       SQLUSMALLINT* out_rowStatus,
+                                       std::unique_ptr<StatementState> in_next);
 
     /// Closes the cursor and gives back the attribute values clamped for it: S3 when prepared,
     /// else S1 (the query manager goes).
     std::unique_ptr<StatementState> CloseCursor();
 
 private:
+    /// The outcome of in_fetch, which fetches a rowset, with in_next as the next state. A fetch
+    /// that SQLCancel ended, once it has counted the rows it converted, gives SQL_ERROR with its
+    /// record (HY008) and closes the cursor, as the Driver Manager takes a cancel on a statement
+    /// with a cursor to do, so that the two agree on what may come next.
+    template <typename FetchRowset>
+    StatementStateResult RunFetch(FetchRowset in_fetch, std::unique_ptr<StatementState> in_next);
+
     /// The buffer description of a SQLGetData call that names its C type: the column's own,
     /// kept from call to call. Only these calls change it, and each sets again the lengths it
     /// sets, so a column read row after row into one C type refills no defaults.

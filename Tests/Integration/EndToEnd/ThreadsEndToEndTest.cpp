@@ -216,6 +216,11 @@ TEST(ThreadsEndToEndTest, ACancelEndsThePreparesColumnProbe)
     Scenarios().CancelDuringThePreparesProbe();
 }
 
+TEST(ThreadsEndToEndTest, ACancelEndsALongFetchShortOfItsRowset)
+{
+    Scenarios().CancelDuringALongFetch();
+}
+
 TEST(ThreadsEndToEndTest, AStatementsExecutionKeepsItsConnectionsRecords)
 {
     Scenarios().StatementExecutionKeepsTheConnectionsRecords(50);

@@ -391,6 +391,11 @@ TEST(ExportsThreadsTest, ACancelEndsThePreparesColumnProbe)
     Scenarios().CancelDuringThePreparesProbe();
 }
 
+TEST(ExportsThreadsTest, ACancelEndsALongFetchShortOfItsRowset)
+{
+    Scenarios().CancelDuringALongFetch();
+}
+
 TEST(ExportsThreadsTest, AStatementsExecutionKeepsItsConnectionsRecords)
 {
     Scenarios().StatementExecutionKeepsTheConnectionsRecords(50);

@@ -1,5 +1,7 @@
 #include "Integration/Support/HandleLifetimeScenarios.h"
 
+#include "Integration/Support/StepHost.h"
+
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -237,6 +239,33 @@ bool IsWaitingOnAFutex(pid_t in_thread)
     std::ifstream file("/proc/self/task/" + std::to_string(in_thread) + "/syscall");
     long number = -1;
     return static_cast<bool>(file >> number) && number == SYS_futex;
+}
+
+/// The driver's step between two blocks of a rowset's rows, where a fetch looks for a cancel.
+constexpr char NEXT_BLOCK_STEP[] = "FetchRows_NextBlock";
+
+/// How a rowset of the generated integers (row n holds n, from 0) looks after its first
+/// in_converted rows were fetched: "" when those rows have status SQL_ROW_SUCCESS, their value and
+/// the indicator 4, and every later row SQL_ROW_NOROW and an untouched value and indicator (-1);
+/// else the first row that does not.
+template <typename Value, typename Indicator>
+std::string RowsetShape(const std::vector<SQLUSMALLINT>& in_statuses,
+                        SQLULEN in_converted,
+                        Value&& in_value,
+                        Indicator&& in_indicator)
+{
+    for (size_t row = 0; row < in_statuses.size(); ++row)
+    {
+        const bool isConverted = row < in_converted;
+        const SQLINTEGER value = isConverted ? static_cast<SQLINTEGER>(row) : -1;
+        if (in_statuses[row] != (isConverted ? SQL_ROW_SUCCESS : SQL_ROW_NOROW) || in_value(row) != value
+            || in_indicator(row) != (isConverted ? 4 : -1))
+        {
+            return "row " + std::to_string(row + 1) + ": status " + std::to_string(in_statuses[row]) + ", value "
+                   + std::to_string(in_value(row)) + ", indicator " + std::to_string(in_indicator(row));
+        }
+    }
+    return "";
 }
 
 /// A process run to its end: its exit status and what it wrote on its standard error.
@@ -674,6 +703,111 @@ void HandleLifetimeScenarios::CancelDuringThePreparesProbe()
     EXPECT_EQ(prepared, "-1 HY008");
     const std::string log = m_server.Control("GET", "/log?body_limit=0").body;
     EXPECT_EQ(log.find("\"select 48721 as n limit 0\""), std::string::npos) << "a second form was tried";
+}
+
+void HandleLifetimeScenarios::CancelDuringALongFetch()
+{
+    constexpr SQLULEN ROWS = 300000;
+    ASSERT_EQ(m_server.Control("POST", "/canned",
+                               R"({"stmt":"select 4931","generate":{"rows":)" + std::to_string(ROWS)
+                                   + R"(,"types":["integer"]}})")
+                  .status,
+              200);
+    struct Case
+    {
+        const char* m_name;
+        bool m_isScroll;
+        bool m_isRowWise;
+    };
+    const Case cases[] = {{"SQLFetch, column-wise", false, false}, {"SQLFetchScroll, row-wise", true, true}};
+    struct Row
+    {
+        SQLINTEGER m_value;
+        SQLLEN m_indicator;
+    };
+    Session session(m_api, m_connectionString);
+    ASSERT_TRUE(session.IsConnected());
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.m_name);
+        const SQLHSTMT statement = session.NewStatement();
+        std::vector<Row> rows(ROWS, Row{-1, -1});
+        std::vector<SQLINTEGER> values(ROWS, -1);
+        std::vector<SQLLEN> indicators(ROWS, -1);
+        std::vector<SQLUSMALLINT> statuses(ROWS, 99);
+        SQLULEN fetched = 0;
+        const auto set = [&](SQLINTEGER in_attribute, SQLULEN in_value) {
+            EXPECT_EQ(m_api.SQLSetStmtAttr(statement, in_attribute, reinterpret_cast<SQLPOINTER>(in_value), 0),
+                      SQL_SUCCESS);
+        };
+        set(SQL_ATTR_ROW_ARRAY_SIZE, ROWS);
+        set(SQL_ATTR_ROW_STATUS_PTR, reinterpret_cast<SQLULEN>(statuses.data()));
+        set(SQL_ATTR_ROWS_FETCHED_PTR, reinterpret_cast<SQLULEN>(&fetched));
+        if (test.m_isRowWise)
+        {
+            set(SQL_ATTR_ROW_BIND_TYPE, sizeof(Row));
+            EXPECT_EQ(m_api.SQLBindCol(statement, 1, SQL_C_SLONG, &rows[0].m_value, 0, &rows[0].m_indicator), SQL_SUCCESS);
+        }
+        else
+        {
+            EXPECT_EQ(m_api.SQLBindCol(statement, 1, SQL_C_SLONG, values.data(), 0, indicators.data()), SQL_SUCCESS);
+        }
+        const auto valueAt = [&](size_t in_row) { return test.m_isRowWise ? rows[in_row].m_value : values[in_row]; };
+        const auto indicatorAt = [&](size_t in_row) {
+            return test.m_isRowWise ? rows[in_row].m_indicator : indicators[in_row];
+        };
+        const auto fetch = [&] {
+            return test.m_isScroll ? m_api.SQLFetchScroll(statement, SQL_FETCH_NEXT, 0) : m_api.SQLFetch(statement);
+        };
+        session.Execute(statement, "select 4931");
+
+        StepHost host;
+        std::atomic<bool> isFetched{false};
+        std::string outcome;
+        std::thread fetching([&] {
+            host.Attach();
+            const SQLRETURN result = fetch();
+            host.Detach();
+            outcome = Outcome(m_api, result, SQL_HANDLE_STMT, statement);
+            isFetched = true;
+        });
+        // Every step goes on; the cancel comes at the first between two blocks of rows.
+        bool isCancelSent = false;
+        SQLRETURN cancel = SQL_ERROR;
+        const Clock::time_point deadline = Clock::now() + BOUND;
+        while (!isFetched && Clock::now() < deadline)
+        {
+            const std::string step = host.Next(std::chrono::milliseconds(10));
+            if (step == NEXT_BLOCK_STEP && !isCancelSent)
+            {
+                cancel = m_api.SQLCancel(statement);
+                isCancelSent = true;
+            }
+            if (!step.empty())
+            {
+                host.Go();
+            }
+        }
+        host.Close();
+        fetching.join();
+        ASSERT_TRUE(isCancelSent) << "the fetch reported no step between two blocks of rows and ended with "
+                                  << outcome << ", " << fetched << " rows fetched";
+        EXPECT_EQ(cancel, SQL_SUCCESS);
+        EXPECT_EQ(outcome, "-1 HY008");
+        EXPECT_GT(fetched, 0u);
+        EXPECT_LT(fetched, ROWS) << "the fetch went on after the cancel";
+        EXPECT_EQ(RowsetShape(statuses, fetched, valueAt, indicatorAt), "");
+
+        // The cursor is closed, for the Driver Manager as for the driver; the statement runs again.
+        EXPECT_EQ(Outcome(m_api, fetch(), SQL_HANDLE_STMT, statement), "-1 HY010");
+        EXPECT_EQ(Outcome(m_api, m_api.SQLCloseCursor(statement), SQL_HANDLE_STMT, statement), "-1 24000");
+        session.Execute(statement, "select 4932");
+        EXPECT_EQ(Outcome(m_api, fetch(), SQL_HANDLE_STMT, statement), "0 ");
+        EXPECT_EQ(fetched, 1u);
+        EXPECT_EQ(valueAt(0), 4932);
+        EXPECT_EQ(m_api.SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_SUCCESS);
+    }
+    EXPECT_EQ(m_server.Control("POST", "/canned/clear", "{}").status, 200);
 }
 
 void HandleLifetimeScenarios::StatementExecutionKeepsTheConnectionsRecords(int in_rounds)

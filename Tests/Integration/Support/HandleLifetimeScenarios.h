@@ -62,6 +62,14 @@ public:
     /// server holds for 10 s: the prepare ends with HY008 long before, and tries no second form.
     void CancelDuringThePreparesProbe();
 
+    /// A rowset of 300,000 rows, bound column-wise and fetched with SQLFetch, and bound row-wise
+    /// and fetched with SQLFetchScroll: SQLCancel from another thread, once the fetch is under
+    /// way (paced at the driver's step between two blocks of rows), ends it with HY008 short of
+    /// the rowset. The statuses and the rows fetched count only the rows converted, the rows
+    /// after them are untouched, and the cursor is closed: a fetch is out of sequence (HY010),
+    /// SQLCloseCursor finds no cursor (24000), and the statement executes again.
+    void CancelDuringALongFetch();
+
     /// A failed SQLGetInfo's record on the connection survives a statement's execution on the
     /// same thread; in_rounds times.
     void StatementExecutionKeepsTheConnectionsRecords(int in_rounds);

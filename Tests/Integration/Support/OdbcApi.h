@@ -21,6 +21,7 @@
     X(SQLDriverConnect)                                                                                                \
     X(SQLExecDirect)                                                                                                   \
     X(SQLFetch)                                                                                                        \
+    X(SQLFetchScroll)                                                                                                  \
     X(SQLFreeHandle)                                                                                                   \
     X(SQLGetConnectAttr)                                                                                               \
     X(SQLGetData)                                                                                                      \

@@ -18,9 +18,11 @@ namespace Testing {
 class CursorStatementTest : public StatementTest
 {
 protected:
-    /// A statement executed directly over a result of columns of in_sqlTypes holding in_rows;
-    /// the statement is in S5.
-    ODBC::Statement& Open(const std::vector<int16_t>& in_sqlTypes, const std::vector<std::vector<Cell>>& in_rows)
+    /// A statement executed directly (or prepared and executed, with in_isPrepared) over a result
+    /// of columns of in_sqlTypes holding in_rows; the statement is in S5.
+    ODBC::Statement& Open(const std::vector<int16_t>& in_sqlTypes,
+                          const std::vector<std::vector<Cell>>& in_rows,
+                          bool in_isPrepared = false)
     {
         FakeEngineLog::s_cannedResult = [this, in_sqlTypes, in_rows] {
             auto result = std::make_unique<FakeResult>(in_sqlTypes, in_rows);
@@ -28,7 +30,11 @@ protected:
             return result;
         };
         ODBC::Statement& statement = *NewStatement();
-        EXPECT_EQ("OK S5", Outcome(statement, ExecDirect(statement, u"canned")));
+        if (in_isPrepared)
+        {
+            EXPECT_EQ("OK S3", Outcome(statement, Prepare(statement, u"canned")));
+        }
+        EXPECT_EQ("OK S5", Outcome(statement, in_isPrepared ? statement.SQLExecute() : ExecDirect(statement, u"canned")));
         return statement;
     }
 

@@ -123,6 +123,8 @@ public:
     bool m_cutsOnWholeUtf8Characters = false;
     /// Serves a bulk fetch: the rows wanted and the bulk columns; returns the rows fetched.
     std::function<uint64_t(uint64_t, const DSI::BulkFetchColumns&)> m_bulkFetch;
+    /// When set, told each row moved to (from 0) before it is read.
+    std::function<void(int64_t)> m_onMove;
 
 protected:
     void DoCloseCursor() override { m_position = -1; }
@@ -130,6 +132,10 @@ protected:
     bool MoveToNextRow() override
     {
         m_position = std::min<int64_t>(m_position + 1, static_cast<int64_t>(m_rows.size()));
+        if (m_onMove)
+        {
+            m_onMove(m_position);
+        }
         return m_position < static_cast<int64_t>(m_rows.size());
     }
 

@@ -9,8 +9,10 @@
 
 #include <sqlext.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Orvik::ODBC;
@@ -31,6 +33,39 @@ std::vector<std::vector<Cell>> IntegerRows(int32_t in_count)
 }
 
 using FetchTest = CursorStatementTest;
+
+/// SQLCancel of io_statement from a thread of its own, as an application's other thread calls it
+/// while this one fetches; returns once it has.
+void CancelFromAnotherThread(Statement& io_statement)
+{
+    std::thread canceller([&io_statement] { EXPECT_EQ(SQL_SUCCESS, io_statement.SQLCancel()); });
+    canceller.join();
+}
+
+/// How the rows of a rowset after its first in_converted rows look: "" when rows 1 to
+/// in_converted have status 0, the indicator 4 and a value in_firstValue + 10 per row, and every
+/// later row SQL_ROW_NOROW and an untouched value and indicator (-1); else the first row that
+/// does not.
+template <typename Value, typename Indicator>
+std::string RowsetShape(const std::vector<SQLUSMALLINT>& in_statuses,
+                        size_t in_converted,
+                        int32_t in_firstValue,
+                        Value&& in_value,
+                        Indicator&& in_indicator)
+{
+    for (size_t row = 0; row < in_statuses.size(); ++row)
+    {
+        const bool isConverted = row < in_converted;
+        const int32_t value = isConverted ? in_firstValue + static_cast<int32_t>(row) * 10 : -1;
+        if (in_statuses[row] != (isConverted ? SQL_ROW_SUCCESS : SQL_ROW_NOROW) || in_value(row) != value
+            || in_indicator(row) != (isConverted ? 4 : -1))
+        {
+            return "row " + std::to_string(row + 1) + ": status " + std::to_string(in_statuses[row]) + ", value "
+                   + std::to_string(in_value(row)) + ", indicator " + std::to_string(in_indicator(row));
+        }
+    }
+    return "";
+}
 
 TEST_F(FetchTest, ARowsetLargerThanTheResultMarksTheMissingRowsAndTheNextFetchFindsNoData)
 {
@@ -315,6 +350,96 @@ TEST_F(FetchTest, TheRowNumberNamesTheFirstRowOfTheRowset)
     EXPECT_EQ((std::vector<uint64_t>{2, 1}), m_result->m_rowsetSizes);
 }
 
+// SQLCancel from another thread while a large rowset converts: the fetch ends with HY008 after
+// the block of rows under way, with only the rows it converted counted, marked and written, and
+// closes the cursor, as the Driver Manager takes the cancel to do; the statement executes again.
+TEST_F(FetchTest, ACancelEndsALargeRowsetAtTheRowsConvertedAndClosesTheCursor)
+{
+    enum class Call
+    {
+        FETCH,
+        FETCH_SCROLL,
+        EXTENDED_FETCH
+    };
+    struct Case
+    {
+        const char* m_name;
+        Call m_call;
+        bool m_isRowWise;
+        bool m_isPrepared;
+    };
+    const Case cases[] = {
+        {"SQLFetch, column-wise", Call::FETCH, false, false},
+        {"SQLFetchScroll, row-wise, prepared", Call::FETCH_SCROLL, true, true},
+        {"SQLExtendedFetch, column-wise", Call::EXTENDED_FETCH, false, false},
+    };
+    constexpr int32_t ROWS = 6000;
+    constexpr size_t ROWSET = 5000;
+    constexpr int64_t CANCEL_AT = 1000;
+    struct Row
+    {
+        int32_t m_value;
+        SQLLEN m_indicator;
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.m_name);
+        Statement& statement = Open({SQL_INTEGER}, IntegerRows(ROWS), test.m_isPrepared);
+        std::vector<Row> rows(ROWSET, Row{-1, -1});
+        std::vector<int32_t> values(ROWSET, -1);
+        std::vector<SQLLEN> indicators(ROWSET, -1);
+        std::vector<SQLUSMALLINT> statuses(ROWSET, 99);
+        SQLULEN fetched = 12345;
+        if (test.m_isRowWise)
+        {
+            SetAttribute(statement, SQL_ATTR_ROW_BIND_TYPE, sizeof(Row));
+            statement.SQLBindCol(1, SQL_C_SLONG, &rows[0].m_value, 0, &rows[0].m_indicator);
+        }
+        else
+        {
+            statement.SQLBindCol(1, SQL_C_SLONG, values.data(), 0, indicators.data());
+        }
+        const auto valueAt = [&](size_t in_row) { return test.m_isRowWise ? rows[in_row].m_value : values[in_row]; };
+        const auto indicatorAt = [&](size_t in_row) {
+            return test.m_isRowWise ? rows[in_row].m_indicator : indicators[in_row];
+        };
+        const bool isExtended = test.m_call == Call::EXTENDED_FETCH;
+        SetAttribute(statement, isExtended ? SQL_ROWSET_SIZE : SQL_ATTR_ROW_ARRAY_SIZE, ROWSET);
+        SetAttribute(statement, SQL_ATTR_ROW_STATUS_PTR, isExtended ? 0 : reinterpret_cast<SQLULEN>(statuses.data()));
+        SetAttribute(statement, SQL_ATTR_ROWS_FETCHED_PTR, isExtended ? 0 : reinterpret_cast<SQLULEN>(&fetched));
+        const auto fetch = [&] {
+            switch (test.m_call)
+            {
+            case Call::FETCH:
+                return Counted(statement)->SQLFetch();
+            case Call::FETCH_SCROLL:
+                return Counted(statement)->SQLFetchScroll(SQL_FETCH_NEXT, 0);
+            default:
+                return Counted(statement)->SQLExtendedFetch(SQL_FETCH_NEXT, 0, &fetched, statuses.data());
+            }
+        };
+        m_result->m_onMove = [&](int64_t in_row) {
+            if (in_row == CANCEL_AT)
+            {
+                CancelFromAnotherThread(statement);
+            }
+        };
+        const std::string closed = test.m_isPrepared ? "S3" : "S1";
+
+        EXPECT_EQ("HY008 " + closed, Outcome(statement, fetch()));
+        EXPECT_GT(fetched, static_cast<SQLULEN>(CANCEL_AT));
+        EXPECT_LT(fetched, ROWSET);
+        EXPECT_EQ("", RowsetShape(statuses, fetched, 10, valueAt, indicatorAt));
+
+        EXPECT_EQ("HY010 " + closed, Outcome(statement, fetch()));
+        EXPECT_EQ("24000 " + closed, Outcome(statement, statement.SQLCloseCursor()));
+        EXPECT_EQ("OK S5", Outcome(statement, test.m_isPrepared ? statement.SQLExecute() : ExecDirect(statement, u"canned")));
+        EXPECT_EQ(isExtended ? "OK S7" : "OK S6", Outcome(statement, fetch()));
+        EXPECT_EQ(ROWSET, fetched);
+        EXPECT_EQ(ROWSET * 10, static_cast<size_t>(valueAt(ROWSET - 1)));
+    }
+}
+
 TEST_F(FetchTest, AConversionTheBindingCannotHaveFailsBeforeAnyRowIsFetched)
 {
     Statement& statement = Open({SQL_INTEGER}, IntegerRows(2));
@@ -438,6 +563,43 @@ TEST_F(BulkFetchTest, ARowsetIsFetchedInBatchesStraightIntoTheBoundArray)
     EXPECT_EQ("NO_DATA S6 fetched 0", Fetch(statement));
     EXPECT_EQ((std::vector<uint64_t>{2, 2, 2, 0}), m_batches);
     EXPECT_EQ(1u, m_result->m_bulkAsks.size());
+}
+
+// A cancel between two batches of a rowset fetched in bulk ends it, and closes the cursor, as it
+// ends a value-by-value fetch.
+TEST_F(BulkFetchTest, ACancelEndsTheRowsetAfterTheBatchUnderWay)
+{
+    constexpr int32_t ROWS = 3000;
+    constexpr size_t ROWSET = 2000;
+    constexpr size_t CANCEL_AT = 1000;
+    std::vector<int32_t> source;
+    for (int32_t value = 1; value <= ROWS; ++value)
+    {
+        source.push_back(value * 10);
+    }
+    Statement& statement = OpenBulk(source);
+    std::vector<int32_t> values(ROWSET, -1);
+    std::vector<SQLLEN> lengths(ROWSET, -1);
+    std::vector<SQLUSMALLINT> statuses(ROWSET, 99);
+    SQLULEN fetched = 12345;
+    SetAttribute(statement, SQL_ATTR_ROW_ARRAY_SIZE, ROWSET);
+    SetAttribute(statement, SQL_ATTR_ROW_STATUS_PTR, reinterpret_cast<SQLULEN>(statuses.data()));
+    SetAttribute(statement, SQL_ATTR_ROWS_FETCHED_PTR, reinterpret_cast<SQLULEN>(&fetched));
+    statement.SQLBindCol(1, SQL_C_SLONG, values.data(), 0, lengths.data());
+    const auto serve = m_result->m_bulkFetch;
+    m_result->m_bulkFetch = [&, serve](uint64_t in_wanted, const DSI::BulkFetchColumns& in_columns) {
+        if (m_next == CANCEL_AT)
+        {
+            CancelFromAnotherThread(statement);
+        }
+        return serve(in_wanted, in_columns);
+    };
+
+    EXPECT_EQ("HY008 S1", Outcome(statement, Counted(statement)->SQLFetch()));
+    EXPECT_EQ(CANCEL_AT + 2, fetched);
+    EXPECT_EQ("", RowsetShape(statuses, fetched, 10, [&](size_t in_row) { return values[in_row]; },
+                              [&](size_t in_row) { return lengths[in_row]; }));
+    EXPECT_EQ("HY010 S1", Outcome(statement, Counted(statement)->SQLFetch()));
 }
 
 TEST_F(BulkFetchTest, PackedRowsTakeTheirLengthsAndIndicatorsWhereverTheyLie)
