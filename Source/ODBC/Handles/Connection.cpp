@@ -546,40 +546,22 @@ std::string Connection::GetLocale()
 
 void Connection::AddStatement(std::unique_ptr<Statement> in_statement)
 {
-    CriticalSectionLock lock(m_statementListLock);
-    if (!m_isOpenForStatements)
-    {
-        throw ErrorException(DIAG_CONNECTION_NOT_OPEN, ODBC_COMPONENT_ID, u"NoEstConn", -1, -1);
-    }
-    m_statements.reserve(m_statements.size() + 1);
-    m_environment.GetDriver().RegisterStatement(in_statement->GetHandle(), in_statement.get());
-    m_statements.push_back(std::move(in_statement));
-    // Counted under the list, so that a disconnect's count of what it freed always comes after.
+    // Counted before it is on the list, so that a disconnect that frees it always counts it out
+    // afterwards; the tracker's lock is never taken under the list's, which transactions take
+    // under theirs.
     m_tracker->AddStatement();
-}
-
-std::unique_ptr<Statement> Connection::RemoveStatement(Statement* in_statement)
-{
-    const bool hadOpenCursor = in_statement->HasOpenCursor();
-    std::unique_ptr<Statement> detached;
     {
         CriticalSectionLock lock(m_statementListLock);
-        const auto found = std::find_if(m_statements.begin(), m_statements.end(),
-                                        [&](const std::unique_ptr<Statement>& in_entry) { return in_entry.get() == in_statement; });
-        if (found == m_statements.end())
+        if (m_isOpenForStatements)
         {
-            throw ODBCInternalException(u"InvalidStmt");
+            m_statements.reserve(m_statements.size() + 1);
+            m_environment.GetDriver().RegisterStatement(in_statement->GetHandle(), in_statement.get());
+            m_statements.push_back(std::move(in_statement));
+            return;
         }
-        std::swap(*found, m_statements.back());
-        detached = std::move(m_statements.back());
-        m_statements.pop_back();
-    }
-    if (hadOpenCursor)
-    {
-        m_tracker->RemoveOpenCursors(1);
     }
     m_tracker->RemoveStatements(1);
-    return detached;
+    throw ErrorException(DIAG_CONNECTION_NOT_OPEN, ODBC_COMPONENT_ID, u"NoEstConn", -1, -1);
 }
 
 void Connection::DeleteAllStatements()

@@ -123,16 +123,11 @@ public:
 
     // Statements.
 
-    /// Registers in_statement under its handle with the driver, takes it over and counts it, in
-    /// one step under the statement list, so that a free never meets it half added. Throws
+    /// Counts in_statement, then registers it under its handle with the driver and takes it over
+    /// in one step under the statement list, so that a free never meets it half added. Throws
     /// "NoEstConn" (08003) once a disconnect has freed the statements, until the connection
     /// connects again: a statement never outlives the disconnect it raced.
     void AddStatement(std::unique_ptr<Statement> in_statement);
-
-    /// Takes in_statement out of the connection's statements and counts, handing it to the
-    /// caller to delete; throws ODBCInternalException "InvalidStmt" when it is not one of this
-    /// connection's.
-    std::unique_ptr<Statement> RemoveStatement(Statement* in_statement);
 
     /// Frees every statement and its handle.
     void DeleteAllStatements();

@@ -140,7 +140,15 @@ public:
     static std::unique_ptr<Statement> TakeStatement(Connection& io_connection, Statement* in_statement)
     {
         in_statement->DetachAppDescriptors();
-        return io_connection.RemoveStatement(in_statement);
+        return Take(io_connection.m_statements, in_statement);
+    }
+
+    /// Counts out in_statements, taken off io_connection's list: called under no lock of the
+    /// list's, since the connection's counts are taken after it elsewhere.
+    static void CountOut(Connection& io_connection, uint64_t in_statements, uint64_t in_openCursors)
+    {
+        io_connection.m_tracker->RemoveOpenCursors(in_openCursors);
+        io_connection.m_tracker->RemoveStatements(in_statements);
     }
 
     static Statement* FindStatement(Connection& io_connection, HandleValue in_handle)
@@ -209,6 +217,7 @@ HandleFree::Outcome HandleFree::FreeStatement(Connection& io_connection, HandleE
     });
     if (outcome == Outcome::FREED)
     {
+        HandleFreeLists::CountOut(io_connection, 1, freed->HasOpenCursor() ? 1 : 0);
         freed.reset();
         io_claim.Release();
         io_connection.GetEnvironment().GetDriver().UnregisterStatement(handle);
@@ -359,8 +368,7 @@ bool HandleFree::FreeStatementsOf(Connection& io_connection, bool in_closesCurso
         }
         openCursors += statement->HasOpenCursor() ? 1 : 0;
     }
-    io_connection.m_tracker->RemoveOpenCursors(openCursors);
-    io_connection.m_tracker->RemoveStatements(freed.size());
+    HandleFreeLists::CountOut(io_connection, freed.size(), openCursors);
     Driver& driver = io_connection.GetEnvironment().GetDriver();
     for (std::unique_ptr<Statement>& statement : freed)
     {
