@@ -24,6 +24,7 @@
     X(SQLFreeHandle)                                                                                                   \
     X(SQLGetConnectAttr)                                                                                               \
     X(SQLGetDescField)                                                                                                 \
+    X(SQLGetDiagField)                                                                                                 \
     X(SQLGetDiagRec)                                                                                                   \
     X(SQLGetInfo)                                                                                                      \
     X(SQLGetStmtAttr)                                                                                                  \
