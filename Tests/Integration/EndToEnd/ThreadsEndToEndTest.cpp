@@ -231,6 +231,18 @@ TEST(ThreadsEndToEndTest, AnAsynchronousExecutionKeepsItsConnectionsRecords)
     Scenarios().AsynchronousExecutionKeepsTheConnectionsRecords(2000);
 }
 
+TEST(ThreadsEndToEndTest, ACancelEndsARunningExecution)
+{
+    Scenarios().CancelEndsARunningExecution();
+}
+
+// Each thread on a statement of its own: unixODBC does not survive two threads on one handle
+// at any Threading level (see HandleLifetimeScenarios.h).
+TEST(ThreadsEndToEndTest, TwoThreadsExecuteAndReadDiagnosticsOnOneConnection)
+{
+    Scenarios().TwoThreadsExecuteAndReadDiagnosticsOnOneConnection(200, false);
+}
+
 TEST(ThreadsEndToEndTest, TheProcessEndsWhileAThreadCalls)
 {
     HandleLifetimeScenarios::RunsEndCleanly(

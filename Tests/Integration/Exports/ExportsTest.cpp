@@ -447,6 +447,26 @@ TEST(ExportsThreadsTest, AStaleStatementValueFindsNoHandle)
     Scenarios().StaleValueFindsNoHandle();
 }
 
+TEST(ExportsThreadsTest, ACancelEndsARunningExecution)
+{
+    Scenarios().CancelEndsARunningExecution();
+}
+
+TEST(ExportsThreadsTest, TwoThreadsExecuteAndReadDiagnosticsOnOneConnection)
+{
+    Scenarios().TwoThreadsExecuteAndReadDiagnosticsOnOneConnection(200, true);
+}
+
+TEST(ExportsThreadsTest, DiagnosticsAreReadWhileTheirHandleIsFreed)
+{
+    Scenarios().DiagnosticsReadWhileTheHandleIsFreed(200);
+}
+
+TEST(ExportsThreadsTest, CancelsComeWhileAStatementExecutes)
+{
+    Scenarios().CancelsAgainstExecutions(300);
+}
+
 TEST(ExportsThreadsTest, TheProcessEndsWhileAThreadCalls)
 {
     HandleLifetimeScenarios::RunsEndCleanly({PELTA_EXIT_PROGRAM, "exports", PELTA_LIBRARY, ConnectionString()}, 20);

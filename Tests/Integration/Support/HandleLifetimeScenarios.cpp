@@ -268,6 +268,61 @@ std::string RowsetShape(const std::vector<SQLUSMALLINT>& in_statuses,
     return "";
 }
 
+/// One read of a handle's diagnostics while another thread may free the handle: the first
+/// record with SQLGetDiagRec, the number of records or the first record's SQLSTATE with
+/// SQLGetDiagField, as in_read picks. Returns "record" when it finds records, the first with the
+/// state in_state or HY010 (of a free refused meanwhile), "no record", "no handle", or else
+/// what the function returned.
+std::string ReadDiagnosticsOnce(const OdbcApi& in_api,
+                                SQLSMALLINT in_type,
+                                SQLHANDLE in_handle,
+                                int in_read,
+                                const std::string& in_state)
+{
+    SQLCHAR state[6] = {};
+    SQLINTEGER count = -1;
+    SQLRETURN result = SQL_ERROR;
+    std::string read;
+    switch (in_read % 3)
+    {
+    case 0:
+    {
+        SQLCHAR message[512] = {};
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        result = in_api.SQLGetDiagRec(in_type, in_handle, 1, state, &native, message, sizeof message, &length);
+        read = "SQLGetDiagRec";
+        break;
+    }
+    case 1:
+        result = in_api.SQLGetDiagField(in_type, in_handle, 0, SQL_DIAG_NUMBER, &count, 0, nullptr);
+        read = "SQLGetDiagField(SQL_DIAG_NUMBER) " + std::to_string(count);
+        break;
+    default:
+    {
+        SQLSMALLINT length = 0;
+        result = in_api.SQLGetDiagField(in_type, in_handle, 1, SQL_DIAG_SQLSTATE, state, sizeof state, &length);
+        read = "SQLGetDiagField(SQL_DIAG_SQLSTATE)";
+        break;
+    }
+    }
+    const std::string found = reinterpret_cast<char*>(state);
+    const bool isCount = in_read % 3 == 1;
+    if (result == SQL_INVALID_HANDLE)
+    {
+        return "no handle";
+    }
+    if (result == SQL_NO_DATA || (result == SQL_SUCCESS && isCount && count == 0))
+    {
+        return "no record";
+    }
+    if (result == SQL_SUCCESS && (isCount ? count > 0 : found == in_state || found == "HY010"))
+    {
+        return "record";
+    }
+    return read + " returned " + std::to_string(result) + " " + found;
+}
+
 /// A process run to its end: its exit status and what it wrote on its standard error.
 struct Run
 {
@@ -1113,6 +1168,223 @@ void HandleLifetimeScenarios::StaleValueFindsNoHandle()
         two.Execute(statement, "select 4808");
         ASSERT_EQ(m_api.SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_SUCCESS) << "round " << round;
     }
+}
+
+void HandleLifetimeScenarios::CancelEndsARunningExecution()
+{
+    Session session(m_api, m_connectionString);
+    ASSERT_TRUE(session.IsConnected());
+    const SQLHSTMT statement = session.NewStatement();
+    // The server holds the reply far longer than the execution takes once cancelled.
+    HoldNext("48941", 5);
+    std::string held;
+    std::thread holding([&] {
+        const SQLRETURN result = m_api.SQLExecDirect(statement, Text("select 48941"), SQL_NTS);
+        held = Outcome(m_api, result, SQL_HANDLE_STMT, statement);
+    });
+    const bool isHeld = WaitUntilHeld();
+    const SQLRETURN cancel = isHeld ? m_api.SQLCancel(statement) : SQL_ERROR;
+    holding.join();
+    ASSERT_TRUE(isHeld);
+    EXPECT_EQ(cancel, SQL_SUCCESS);
+    EXPECT_EQ(held, "-1 HY008");
+}
+
+void HandleLifetimeScenarios::TwoThreadsExecuteAndReadDiagnosticsOnOneConnection(int in_rounds,
+                                                                              bool in_isAStatementShared)
+{
+    Session session(m_api, m_connectionString);
+    ASSERT_TRUE(session.IsConnected());
+    const SQLHSTMT shared = session.NewStatement();
+    const char* const FAILING = "select * from e2e_missing_4871";
+    ASSERT_EQ(m_api.SQLExecDirect(shared, Text(FAILING), SQL_NTS), SQL_ERROR);
+    const std::string failed = "-1 " + m_api.FirstState(SQL_HANDLE_STMT, shared);
+    ASSERT_NE(failed, "-1 ");
+    std::map<std::string, int> outcomes[2];
+    const auto work = [&](std::map<std::string, int>& io_outcomes) {
+        const SQLHSTMT own = session.NewStatement();
+        for (int round = 0; round < in_rounds; ++round)
+        {
+            SQLRETURN result = m_api.SQLExecDirect(own, Text(FAILING), SQL_NTS);
+            ++io_outcomes["own " + Outcome(m_api, result, SQL_HANDLE_STMT, own)];
+            result = m_api.SQLExecDirect(own, Text("select 4872"), SQL_NTS);
+            ++io_outcomes["own " + Outcome(m_api, result, SQL_HANDLE_STMT, own)];
+            EXPECT_EQ(m_api.SQLCloseCursor(own), SQL_SUCCESS);
+            if (in_isAStatementShared)
+            {
+                // The shared statement never has a cursor, which would fail the other thread's
+                // execution.
+                result = m_api.SQLExecDirect(shared, Text(FAILING), SQL_NTS);
+                ++io_outcomes["shared " + Outcome(m_api, result, SQL_HANDLE_STMT, shared)];
+            }
+            ++io_outcomes["connection " + m_api.FirstState(SQL_HANDLE_DBC, session.Connection())];
+        }
+        EXPECT_EQ(m_api.SQLFreeHandle(SQL_HANDLE_STMT, own), SQL_SUCCESS);
+    };
+    std::thread other([&] { work(outcomes[1]); });
+    work(outcomes[0]);
+    other.join();
+    for (std::map<std::string, int>& thread : outcomes)
+    {
+        EXPECT_EQ(thread["own " + failed], in_rounds);
+        EXPECT_EQ(thread["own 0 "], in_rounds);
+        EXPECT_EQ(thread["connection "], in_rounds);
+        // A failure on the shared statement reads its record, or none once the other thread's
+        // execution has begun and cleared it.
+        EXPECT_EQ(thread["shared " + failed] + thread["shared -1 "], in_isAStatementShared ? in_rounds : 0)
+            << ::testing::PrintToString(thread);
+    }
+}
+
+void HandleLifetimeScenarios::DiagnosticsReadWhileTheHandleIsFreed(int in_rounds)
+{
+    Session session(m_api, m_connectionString);
+    ASSERT_TRUE(session.IsConnected());
+    const char* const KINDS[] = {"statement", "descriptor", "connection"};
+    // A refusal adds its HY010 to the records that the reader may still be reading.
+    const auto RefusalOf = [this](SQLRETURN in_result, SQLSMALLINT in_type, SQLHANDLE in_handle) {
+        const std::vector<std::string> records = m_api.Records(in_type, in_handle);
+        const bool isHY010 = std::any_of(records.begin(), records.end(),
+                                         [](const std::string& in_record) { return in_record.rfind("HY010:", 0) == 0; });
+        return isHY010 && in_result == SQL_ERROR ? std::string("refused with HY010")
+                                                 : std::to_string(in_result) + " " + ::testing::PrintToString(records);
+    };
+    std::map<std::string, int> reads;
+    std::map<std::string, int> frees;
+    for (int round = 0; round < 3 * in_rounds; ++round)
+    {
+        const std::string kind = KINDS[round % 3];
+        // Each handle gets a record from a failed call: a statement from an execution, a
+        // descriptor from an unknown field, a connection from an unknown information type.
+        std::unique_ptr<Session> own;
+        SQLSMALLINT type = SQL_HANDLE_STMT;
+        SQLHANDLE handle = SQL_NULL_HANDLE;
+        if (kind == "statement")
+        {
+            handle = session.NewStatement();
+            EXPECT_EQ(m_api.SQLExecDirect(handle, Text("select * from e2e_missing_4861"), SQL_NTS), SQL_ERROR);
+        }
+        else if (kind == "descriptor")
+        {
+            type = SQL_HANDLE_DESC;
+            ASSERT_EQ(m_api.SQLAllocHandle(SQL_HANDLE_DESC, session.Connection(), &handle), SQL_SUCCESS);
+            SQLINTEGER value = 0;
+            EXPECT_EQ(m_api.SQLGetDescField(handle, 0, 9999, &value, 0, nullptr), SQL_ERROR);
+        }
+        else
+        {
+            type = SQL_HANDLE_DBC;
+            own = std::make_unique<Session>(m_api, m_connectionString);
+            handle = own->Connection();
+            ASSERT_EQ(m_api.SQLDisconnect(handle), SQL_SUCCESS);
+            own->Disconnected();
+            SQLCHAR value[64] = {};
+            EXPECT_EQ(m_api.SQLGetInfo(handle, 9999, value, sizeof value, nullptr), SQL_ERROR);
+        }
+        const std::string state = m_api.FirstState(type, handle);
+        ASSERT_FALSE(state.empty()) << kind;
+
+        std::atomic<bool> isFreed{false};
+        std::atomic<int> readCount{0};
+        std::map<std::string, int> outcomes;
+        std::thread reader([&] {
+            for (int read = 0; !isFreed; ++read)
+            {
+                ++outcomes[ReadDiagnosticsOnce(m_api, type, handle, read, state)];
+                ++readCount;
+            }
+        });
+        const Clock::time_point deadline = Clock::now() + BOUND;
+        while (readCount == 0 && Clock::now() < deadline)
+        {
+            std::this_thread::yield();
+        }
+        // Rounds begin the free at other moments of the reads.
+        std::this_thread::sleep_for(std::chrono::microseconds(round / 3 % 8 * 25));
+        // The driver refuses a free that meets another call on the handle, a read included.
+        SQLRETURN freed = SQL_ERROR;
+        while (freed != SQL_SUCCESS && Clock::now() < deadline)
+        {
+            freed = m_api.SQLFreeHandle(type, handle);
+            ++frees[kind + " " + (freed == SQL_SUCCESS ? "freed" : RefusalOf(freed, type, handle))];
+        }
+        isFreed = true;
+        reader.join();
+        ASSERT_EQ(freed, SQL_SUCCESS) << kind << " in round " << round << ": the free was refused until the bound";
+        if (own)
+        {
+            own->ConnectionFreed();
+        }
+        for (const auto& outcome : outcomes)
+        {
+            reads[kind + ": " + outcome.first] += outcome.second;
+        }
+    }
+    for (const char* kind : KINDS)
+    {
+        EXPECT_EQ(frees[kind + std::string(" freed")], in_rounds);
+        frees.erase(kind + std::string(" freed"));
+        frees.erase(kind + std::string(" refused with HY010"));
+    }
+    EXPECT_TRUE(frees.empty()) << ::testing::PrintToString(frees);
+    for (const char* kind : KINDS)
+    {
+        for (const char* sensible : {": record", ": no record", ": no handle"})
+        {
+            reads.erase(kind + std::string(sensible));
+        }
+    }
+    EXPECT_TRUE(reads.empty()) << ::testing::PrintToString(reads);
+}
+
+void HandleLifetimeScenarios::CancelsAgainstExecutions(int in_executions)
+{
+    Session session(m_api, m_connectionString);
+    ASSERT_TRUE(session.IsConnected());
+    const SQLHSTMT statement = session.NewStatement();
+    // Cancels come at every moment: while an execution runs, which they end with HY008, and
+    // between executions, where they meet the calls' own work on the statement's records.
+    const char* const FAILING = "select * from e2e_missing_4942";
+    ASSERT_EQ(m_api.SQLExecDirect(statement, Text(FAILING), SQL_NTS), SQL_ERROR);
+    const std::string failed = "-1 " + m_api.FirstState(SQL_HANDLE_STMT, statement);
+    ASSERT_NE(failed, "-1 ");
+    ASSERT_EQ(m_server.Control("POST", "/faults/clear", "{}").status, 200);
+    ASSERT_EQ(m_server.Control("POST", "/faults", R"({"method":"POST","stmt_regex":"48943","delay":0.01,"times":-1})")
+                  .status,
+              200);
+    std::atomic<bool> isDone{false};
+    std::map<std::string, int> executions;
+    std::thread executor([&] {
+        for (int execution = 0; execution < in_executions; ++execution)
+        {
+            SQLRETURN result = m_api.SQLExecDirect(statement, Text(FAILING), SQL_NTS);
+            ++executions["failing " + Outcome(m_api, result, SQL_HANDLE_STMT, statement)];
+            result = m_api.SQLExecDirect(statement, Text("select 48943"), SQL_NTS);
+            ++executions["slow " + Outcome(m_api, result, SQL_HANDLE_STMT, statement)];
+            if (result == SQL_SUCCESS)
+            {
+                m_api.SQLCloseCursor(statement);
+            }
+        }
+        isDone = true;
+    });
+    std::map<SQLRETURN, int> cancels;
+    while (!isDone)
+    {
+        ++cancels[m_api.SQLCancel(statement)];
+    }
+    executor.join();
+    EXPECT_EQ(m_server.Control("POST", "/faults/clear", "{}").status, 200);
+    // Each execution ends as it would alone or with HY008, or with no record when a cancel
+    // came after it, which clears the records of the call before it as any call does.
+    for (const std::string& sensible : std::vector<std::string>{"failing " + failed, "failing -1 HY008", "failing -1 ",
+                                                                "slow 0 ", "slow -1 HY008", "slow -1 "})
+    {
+        executions.erase(sensible);
+    }
+    EXPECT_TRUE(executions.empty()) << ::testing::PrintToString(executions);
+    cancels.erase(SQL_SUCCESS);
+    EXPECT_TRUE(cancels.empty()) << ::testing::PrintToString(cancels);
 }
 
 void HandleLifetimeScenarios::RunsEndCleanly(const std::vector<std::string>& in_command, int in_runs)

@@ -120,6 +120,33 @@ public:
     /// reaches that statement.
     void StaleValueFindsNoHandle();
 
+    /// SQLCancel of an execution that the server holds ends it with HY008.
+    void CancelEndsARunningExecution();
+
+    /// Two threads on one connection, in_rounds times each: a failing and a succeeding execution
+    /// on a statement of its own, and a failing one on a statement they share when
+    /// in_isAStatementShared, each followed by a read of the statement's and the connection's
+    /// records. A failure reads its own record, or no record on the shared statement once the
+    /// other thread's call has begun; the connection has none.
+    void TwoThreadsExecuteAndReadDiagnosticsOnOneConnection(int in_rounds, bool in_isAStatementShared);
+
+    // Two threads on one handle, which unixODBC 2.3.11 does not survive at any Threading level:
+    // it clears a handle's records and checks the handle before it takes its locks, and
+    // SQLCancel takes none below level 3. So the driver's exports alone run these.
+
+    /// A statement with a record, an explicit descriptor with a record and a disconnected
+    /// connection with a record, each read with SQLGetDiagRec and SQLGetDiagField on one thread
+    /// while the main thread frees it; in_rounds times each. The reader stops once the free has
+    /// returned, as an application must; until then each read finds the record, no record or no
+    /// handle, and the free goes ahead, at once or after refusals with HY010.
+    void DiagnosticsReadWhileTheHandleIsFreed(int in_rounds);
+
+    /// One thread executes a failing statement and one that the server delays, in_executions
+    /// times each, and reads their records, while another cancels the statement over and over:
+    /// each execution ends as it would alone, with HY008, or with no record (a cancel clears
+    /// the records of the call before it), and each cancel succeeds.
+    void CancelsAgainstExecutions(int in_executions);
+
     /// Runs in_command (a program and its arguments) in_runs times; each run must end with
     /// status 0 and no sanitizer report, within a bound.
     static void RunsEndCleanly(const std::vector<std::string>& in_command, int in_runs);

@@ -26,6 +26,7 @@
     X(SQLGetConnectAttr)                                                                                               \
     X(SQLGetData)                                                                                                      \
     X(SQLGetDescField)                                                                                                 \
+    X(SQLGetDiagField)                                                                                                 \
     X(SQLGetDiagRec)                                                                                                   \
     X(SQLGetInfo)                                                                                                      \
     X(SQLGetStmtAttr)                                                                                                  \
