@@ -121,15 +121,16 @@ public:
     /// Converts wide text in the driver manager's encoding (in_length bytes when
     /// in_lengthInBytes, else code units, or SQL_NTS) into the application's ANSI buffer of
     /// in_bufferLength bytes: terminated, cut at a whole character when it does not fit (then
-    /// out_truncated is set), the full length in bytes written to out_length when given. A null
-    /// buffer takes nothing and nothing is reported.
-    static void ConvertOutputString(const void* in_text,
-                                    SQLINTEGER in_length,
-                                    SQLCHAR* out_buffer,
-                                    int32_t in_bufferLength,
-                                    int32_t* out_length,
-                                    bool in_lengthInBytes,
-                                    bool& out_truncated);
+    /// out_truncated is set), the full length in bytes written to out_length when given. Returns
+    /// the bytes written without the terminator. A null buffer takes nothing and nothing is
+    /// reported.
+    static int32_t ConvertOutputString(const void* in_text,
+                                       SQLINTEGER in_length,
+                                       SQLCHAR* out_buffer,
+                                       int32_t in_bufferLength,
+                                       int32_t* out_length,
+                                       bool in_lengthInBytes,
+                                       bool& out_truncated);
 
     /// Copies the wide text (in_length code units or SQL_NTS) into io_buffer, which then holds
     /// exactly its bytes, without a terminator, and returns the length in code units. A null text
@@ -180,8 +181,9 @@ public:
     // The ANSI forms over the wide operations: input strings converted from the application's
     // encoding (a text that cannot be converted whole raises "InputStringToUnicodeConvErr", a
     // negative length other than SQL_NTS "InvalidStrOrBuffLen"), output strings converted back
-    // into the application's buffers, cut at a whole character with the full length in bytes and
-    // the warning 01004 "StrRightTruncWarn" on the handle (once, when the wide call cut it too),
+    // into the application's buffers, cut at a whole character with the full length in bytes (a
+    // text too long for a 16-bit length: that of the part the largest buffer takes) and the
+    // warning 01004 "StrRightTruncWarn" on the handle (once, when the wide call cut it too),
     // posted before the handle is let go (CallHold).
     // However large an application's buffer, the wide call is offered at most what a 16-bit
     // length holds, never a wrapped length.

@@ -82,17 +82,17 @@ int32_t CInterface::ConvertInputString(const SQLCHAR* in_text,
     return converter.ToBuffer(text, out_buffer, ClampToInt32(in_bufferLength), in_lengthInBytes, out_truncated);
 }
 
-void CInterface::ConvertOutputString(const void* in_text,
-                                     SQLINTEGER in_length,
-                                     SQLCHAR* out_buffer,
-                                     int32_t in_bufferLength,
-                                     int32_t* out_length,
-                                     bool in_lengthInBytes,
-                                     bool& out_truncated)
+int32_t CInterface::ConvertOutputString(const void* in_text,
+                                        SQLINTEGER in_length,
+                                        SQLCHAR* out_buffer,
+                                        int32_t in_bufferLength,
+                                        int32_t* out_length,
+                                        bool in_lengthInBytes,
+                                        bool& out_truncated)
 {
     if (out_buffer == nullptr)
     {
-        return;
+        return 0;
     }
     Platform& platform = RunningPlatform::Get();
     orvik_wstring text;
@@ -100,11 +100,12 @@ void CInterface::ConvertOutputString(const void* in_text,
     // The same whole-character writing as for the driver manager, in the application's encoding:
     // a multi-byte character is never split.
     DriverManagerStringConverter ansi(orvik_wstring::GetAnsiEncoding(), platform.GetStringConverter());
-    ansi.ToBuffer(text, out_buffer, std::max(in_bufferLength, 0), true, out_truncated);
+    const int32_t written = ansi.ToBuffer(text, out_buffer, std::max(in_bufferLength, 0), true, out_truncated);
     if (out_length != nullptr)
     {
         *out_length = ansi.GetRequiredLength(text, true);
     }
+    return written;
 }
 
 int64_t CInterface::CopyToOwnedBuffer(const void* in_text, int32_t in_length, SizedBuffer& io_buffer)

@@ -8,6 +8,7 @@
 #include "Support/orvik_wstring.h"
 
 #include <cstring>
+#include <vector>
 
 namespace Orvik {
 namespace ODBC {
@@ -108,6 +109,21 @@ int64_t WideOutputString::MeasureInAnsi() const
     bool truncated = false;
     CInterface::ConvertOutputString(m_buffer.GetBuffer(), MeasureText(), &nowhere, 0, &length, true, truncated);
     return length;
+}
+
+int64_t WideOutputString::FitWithin(int64_t in_length, int64_t in_largestBuffer) const
+{
+    if (in_length < in_largestBuffer)
+    {
+        return in_length;
+    }
+    // The wide calls tell no more than their largest buffer takes, so only the ANSI form of the
+    // wide call's own text makes a length this large: that text holds the whole part, which
+    // ends where the largest buffer cuts it.
+    std::vector<SQLCHAR> largest(static_cast<size_t>(in_largestBuffer));
+    bool truncated = false;
+    return CInterface::ConvertOutputString(m_buffer.GetBuffer(), MeasureText(), largest.data(),
+                                           static_cast<int32_t>(in_largestBuffer), nullptr, true, truncated);
 }
 
 SQLINTEGER WideOutputString::MeasureText() const

@@ -75,9 +75,20 @@ public:
         const bool isCut = Convert(out_buffer, in_bufferLength, length);
         if (io_length != nullptr)
         {
-            *io_length = static_cast<Length>(std::min<int64_t>(length, std::numeric_limits<Length>::max()));
+            *io_length = FitLength<Length>(length);
         }
         return isCut ? ReportCut(in_result, io_diagnostics) : in_result;
+    }
+
+    /// in_length, a length in bytes that Convert told, as a Length. A text too long for the
+    /// largest buffer of such a length to take whole with its terminator is told at the length
+    /// of the part of it which that buffer takes, as the wide calls tell theirs: a client asks
+    /// for a buffer one byte longer than told, which the type must hold, and reads as much as
+    /// told.
+    template <typename Length>
+    Length FitLength(int64_t in_length) const
+    {
+        return static_cast<Length>(FitWithin(in_length, std::numeric_limits<Length>::max()));
     }
 
 private:
@@ -91,6 +102,10 @@ private:
 
     /// The ANSI text's full length in bytes.
     int64_t MeasureInAnsi() const;
+
+    /// in_length, or the ANSI length of what a buffer of in_largestBuffer bytes takes of the
+    /// text when in_length and a terminator do not fit there.
+    int64_t FitWithin(int64_t in_length, int64_t in_largestBuffer) const;
 
     /// The bytes before the first zero code unit, within the buffer.
     SQLINTEGER MeasureText() const;

@@ -25,7 +25,6 @@
 #include "Support/IMessageSource.h"
 #include "Support/Platform.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <new>
 
@@ -181,7 +180,7 @@ SQLRETURN GetTextField(SQLSMALLINT in_handleType,
     const bool isCut = output.Convert(out_diagInfo, in_bufferLength, length);
     if (out_stringLength != nullptr)
     {
-        *out_stringLength = static_cast<SQLSMALLINT>(std::min<int64_t>(length, WideOutputString::LARGEST_SMALLINT_LENGTH));
+        *out_stringLength = output.FitLength<SQLSMALLINT>(length);
     }
     return isCut ? ReportCut("SQLGetDiagField", result) : result;
 }
@@ -290,7 +289,7 @@ SQLRETURN SQL_API SQLGetDiagRec(SQLSMALLINT HandleType,
         const bool isCut = message.Convert(MessageText, BufferLength, length);
         if (TextLengthPtr != nullptr)
         {
-            *TextLengthPtr = static_cast<SQLSMALLINT>(std::min<int64_t>(length, WideOutputString::LARGEST_SMALLINT_LENGTH));
+            *TextLengthPtr = message.FitLength<SQLSMALLINT>(length);
         }
         return isCut ? ReportCut("SQLGetDiagRec", result) : result;
     });

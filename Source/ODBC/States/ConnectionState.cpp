@@ -26,9 +26,7 @@
 
 #include <sqlext.h>
 
-#include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace Orvik {
 namespace ODBC {
@@ -235,11 +233,17 @@ void ConnectionState::SQLGetInfoW(Connection& io_connection,
     else
     {
         InfoTypes::GetInfoValueKind(in_infoType);
+        if (value->GetAttributeType() == ATTR_WSTRING)
+        {
+            WStringHelper::CopyToBufferLen16(*value->GetWStringValue(), false, out_value, in_bufferLength,
+                                             out_stringLength, diagnostics, nullptr);
+            return;
+        }
         AttributesBase::GetValueToBuffer(diagnostics, *value, in_bufferLength, out_value, &length);
     }
     if (out_stringLength != nullptr)
     {
-        *out_stringLength = static_cast<SQLSMALLINT>(std::min<int32_t>(length, std::numeric_limits<SQLSMALLINT>::max()));
+        *out_stringLength = static_cast<SQLSMALLINT>(length);
     }
 }
 

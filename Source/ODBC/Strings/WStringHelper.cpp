@@ -7,8 +7,8 @@
 #include "Support/Platform.h"
 #include "Support/orvik_wstring.h"
 
-#include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace Orvik {
 namespace ODBC {
@@ -32,6 +32,27 @@ void SetFlag(bool* out_flag, bool in_value)
     {
         *out_flag = in_value;
     }
+}
+
+// The most bytes that a code unit of a driver manager encoding takes (UTF-32's).
+constexpr int32_t LARGEST_CODE_UNIT = 4;
+
+// The length of the text, or of the part of it that a buffer of in_largestLength takes when the
+// whole does not fit there with its terminator.
+int32_t MeasureWithin(const orvik_wstring& in_text,
+                      bool in_lengthInChars,
+                      int32_t in_largestLength,
+                      IDriverManagerStringConverter& io_converter)
+{
+    const int32_t length = io_converter.GetRequiredLength(in_text, !in_lengthInChars);
+    if (length <= in_largestLength - LARGEST_CODE_UNIT)
+    {
+        return length;
+    }
+    // Written there to be measured, so that the part ends where the largest buffer cuts it.
+    std::vector<char> largest(static_cast<size_t>(in_largestLength) * (in_lengthInChars ? LARGEST_CODE_UNIT : 1));
+    bool truncated = false;
+    return io_converter.ToBuffer(in_text, largest.data(), in_largestLength, !in_lengthInChars, truncated);
 }
 
 } // namespace
@@ -75,10 +96,11 @@ void WStringHelper::CopyToBufferLen16(const orvik_wstring& in_text,
     CopyToBuffer(in_text, in_lengthInChars, out_buffer, in_bufferLength, io_diagnostics, out_truncated, in_converter);
     if (out_length != nullptr)
     {
-        const int32_t length = GetConverter(in_converter).GetRequiredLength(in_text, !in_lengthInChars);
-        // No 16-bit buffer holds more, so the largest value still tells the application to
-        // expect a cut text.
-        *out_length = static_cast<int16_t>(std::min<int32_t>(length, std::numeric_limits<int16_t>::max()));
+        // A longer text's own length does not fit, and the largest value would not do either:
+        // clients ask for a buffer one terminator longer than told, which no 16-bit length
+        // holds, and read as much as told from a buffer that took less.
+        *out_length = static_cast<int16_t>(MeasureWithin(in_text, in_lengthInChars, std::numeric_limits<int16_t>::max(),
+                                                         GetConverter(in_converter)));
     }
 }
 

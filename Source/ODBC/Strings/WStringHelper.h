@@ -40,7 +40,10 @@ public:
                              Support::IDriverManagerStringConverter* in_converter = nullptr);
 
     /// CopyToBuffer with a 16-bit buffer length; then writes the full length of the text to
-    /// out_length when given (the largest 16-bit value for a longer text).
+    /// out_length when given. A text too long for the largest 16-bit buffer to take whole with
+    /// its terminator has the length of the part of it which that buffer takes, and every
+    /// buffer cuts it: a buffer of the length told plus a terminator is one a 16-bit length
+    /// holds, and takes exactly as much as told.
     static void CopyToBufferLen16(const Support::orvik_wstring& in_text,
                                   bool in_lengthInChars,
                                   void* out_buffer,

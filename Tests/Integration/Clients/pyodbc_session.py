@@ -190,6 +190,38 @@ def texts_in_pieces(data_source):
     return differing
 
 
+# Literals whose columns are named by the literal with its quotes: longer than a 16-bit length
+# tells in characters, or in UTF-16 bytes.
+LONG_NAME_LITERALS = ["a" * 48000, "\U0001F600" * 20000, "\u00e9" * 17000]
+
+
+def long_names(cursor):
+    """For each literal: the UTF-16 code units of the column name pyodbc read, whether they are
+    the start of the literal's name, and whether the value read back whole; or what pyodbc
+    raised."""
+    read = []
+    for literal in LONG_NAME_LITERALS:
+        try:
+            value = cursor.execute("select '%s'" % literal).fetchone()[0]
+            name = cursor.description[0][0]
+            read.append([len(name.encode("utf-16-le")) // 2, ("'%s'" % literal).startswith(name), value == literal])
+        except Exception as error:
+            read.append(repr(error))
+    return read
+
+
+def long_column(cursor):
+    """A table's column with a name of 40,000 characters: the UTF-16 code units of its name in
+    a result, and the characters of the COLUMN_NAME that SQLColumns returns as data."""
+    name = "c" * 40000
+    cursor.execute('create table pyodbc_long_name ("%s" integer)' % name)
+    cursor.execute("select * from pyodbc_long_name")
+    read = [len(cursor.description[0][0].encode("utf-16-le")) // 2]
+    read += [len(row.column_name) for row in cursor.columns(table="pyodbc_long_name")]
+    cursor.execute("drop table pyodbc_long_name")
+    return read
+
+
 # Queries whose text does not begin with "select", each run directly and prepared with a parameter.
 ROW_QUERIES = ["with x(n) as (select 1) select n + %s from x", "/* note */ select 1 + %s", "-- note\nselect 1 + %s",
                "values (1 + %s)"]
@@ -288,6 +320,8 @@ def main():
     report["parameter_lengths"] = parameter_lengths(data_source)
     report["texts_in_pieces"] = texts_in_pieces(data_source)
     report["long_errors"] = long_errors(cursor, long_error_statements)
+    report["long_names"] = long_names(cursor)
+    report["long_column"] = long_column(cursor)
 
     report["row_queries"] = row_queries(cursor)
     report["tables_like"] = [row.table_name for row in cursor.tables(table="sample_o%")]

@@ -161,6 +161,14 @@ class PyodbcTest(unittest.TestCase):
                 self.assertEqual(state, "42000")
                 self.assertIn("The server reported error 4000: " + start + "xxx", text[:200])
 
+    def test_column_names_too_long_for_a_16_bit_length_arrive_cut(self):
+        # pyodbc asks for a buffer one longer than the length told, in a 16-bit length: a name
+        # is told at the length of the part of it that the largest such buffer takes, 32,766
+        # code units at most, and one less where a surrogate pair would be split.
+        self.assertEqual(self.report["long_names"], [[32766, True, True], [32765, True, True], [17002, True, True]])
+        # SQLColumns returns a name as data, whole.
+        self.assertEqual(self.report["long_column"], [32766, 40000])
+
     def test_queries_that_do_not_begin_with_select_return_their_rows(self):
         self.assertEqual(self.report["row_queries"], [[[1]]] * 8)
 

@@ -20,6 +20,9 @@ void EndToEndEnvironment::SetUp()
                                                   {DATA_SOURCE, "Servers = " + s_server->Address()}});
     // libcurl must never route the loopback through a proxy of the machine.
     setenv("no_proxy", "127.0.0.1,localhost", 1);
+    // The narrow calls take and give the tests' UTF-8 texts, whatever the machine's locale; the
+    // driver reads this when it is loaded, at the first connection.
+    setenv("ORVIK_APP_ANSI_ENCODING", "UTF-8", 1);
 }
 
 void EndToEndEnvironment::TearDown()

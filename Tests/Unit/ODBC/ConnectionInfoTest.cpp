@@ -36,6 +36,8 @@ const InfoCase INFO_CASES[] = {
     {SQL_NEED_LONG_DATA_LEN, TEXT, 100, "0 = N (2)"},
     {SQL_NEED_LONG_DATA_LEN, TEXT, 2, "1 01004 =  (2)"},
     {SQL_DATA_SOURCE_NAME, TEXT, 100, "0 = Test (8)"},
+    // 20,000 characters, 40,000 bytes: told at the part the largest buffer of a 16-bit length takes.
+    {SQL_DBMS_VER, TEXT, 100, "1 01004 = vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv (32764)"},
     {SQL_MAX_COLUMN_NAME_LEN, INT16, 0, "0 = 128 (2)"},
     {SQL_ODBC_API_CONFORMANCE, INT16, 0, "0 = 1 (2)"},
     {SQL_MAX_DRIVER_CONNECTIONS, INT16, 0, "0 = 0 (2)"},
@@ -112,6 +114,7 @@ protected:
 TEST_F(ConnectionInfoTest, InformationValuesOfEachKind)
 {
     SetInfoText(*m_dataStore, SQL_DBMS_NAME, u"Fake DBMS");
+    SetInfoText(*m_dataStore, SQL_DBMS_VER, std::u16string(20000, u'v').c_str());
     SetInfo(*m_dataStore, SQL_MAX_COLUMN_NAME_LEN, AttributeData::MakeNewUInt16AttributeData(128));
     SetInfo(*m_dataStore, SQL_CONVERT_FUNCTIONS, AttributeData::MakeNewUInt32AttributeData(SQL_FN_CVT_CONVERT | SQL_FN_CVT_CAST));
     for (const InfoCase& test : INFO_CASES)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace Orvik::ODBC;
 using namespace Orvik::Support;
@@ -110,6 +111,73 @@ TEST_F(WStringHelperTest, WholeCharactersTerminatorAndFullLength)
         // Nothing beyond the buffer the application gave.
         EXPECT_EQ(std::string(BUFFER_SIZE - capacity, UNTOUCHED), std::string(buffer + capacity, BUFFER_SIZE - capacity))
             << Show(testCase);
+    }
+}
+
+/// in_count copies of in_piece.
+orvik_wstring Repeat(const std::u16string& in_piece, int in_count, const std::u16string& in_before = u"")
+{
+    std::u16string text = in_before;
+    for (int i = 0; i < in_count; ++i)
+    {
+        text += in_piece;
+    }
+    return orvik_wstring(text.c_str());
+}
+
+struct LongCase
+{
+    EncodingType m_encoding;
+    orvik_wstring m_text;
+    bool m_inChars;
+    int16_t m_bufferLength; // 0: no buffer
+    int16_t m_length;
+    bool m_truncated;
+};
+
+// Texts around the most a 16-bit length can tell: 32,767 code units or bytes, a terminator among
+// them. A longer text is told at the length of the part of it that the largest buffer takes.
+const LongCase LONG_CASES[] = {
+    {ENC_UTF16_LE, Repeat(u"a", 32766), true, 32767, 32766, false},
+    {ENC_UTF16_LE, Repeat(u"a", 32767), true, 32767, 32766, true},
+    {ENC_UTF16_LE, Repeat(u"a", 48000), true, 300, 32766, true},
+    {ENC_UTF16_LE, Repeat(u"a", 48000), true, 0, 32766, false},
+    // The pair that would end at unit 32,767 is left out whole.
+    {ENC_UTF16_LE, Repeat(u"\U0001F600", 20000, u"a"), true, 32767, 32765, true},
+    {ENC_UTF16_LE, Repeat(u"a", 16382), false, 32767, 32764, false},
+    {ENC_UTF16_LE, Repeat(u"a", 16383), false, 32767, 32764, true},
+    {ENC_UTF16_LE, Repeat(u"\u00e9", 17000), false, 0, 32764, false},
+    {ENC_UTF8, Repeat(u"a", 32766), false, 32767, 32766, false},
+    {ENC_UTF8, Repeat(u"\u20ac", 12000), true, 32767, 32766, true},
+    {ENC_UTF8, Repeat(u"\u00e9", 17000, u"a"), false, 32767, 32765, true},
+};
+
+TEST_F(WStringHelperTest, ALongTextIsToldAtTheLengthOfThePartTheLargestBufferTakes)
+{
+    for (const LongCase& testCase : LONG_CASES)
+    {
+        const std::string shown = std::to_string(testCase.m_text.GetLength()) + " units into " +
+                                  std::to_string(testCase.m_bufferLength) + (testCase.m_inChars ? " units" : " bytes") +
+                                  (testCase.m_encoding == ENC_UTF8 ? " of UTF-8" : " of UTF-16");
+        const int unit = testCase.m_encoding == ENC_UTF8 ? 1 : 2;
+        const int capacity = testCase.m_bufferLength * (testCase.m_inChars ? unit : 1);
+        std::vector<char> buffer(capacity + BUFFER_SIZE, UNTOUCHED);
+        int16_t length = -1;
+        bool truncated = !testCase.m_truncated;
+        WStringHelper::CopyToBufferLen16(testCase.m_text, testCase.m_inChars,
+                                         testCase.m_bufferLength == 0 ? nullptr : buffer.data(),
+                                         testCase.m_bufferLength, &length, nullptr, &truncated,
+                                         &Converter(testCase.m_encoding));
+        EXPECT_EQ(testCase.m_length, length) << shown;
+        EXPECT_EQ(testCase.m_truncated, truncated) << shown;
+        EXPECT_EQ(std::string(BUFFER_SIZE, UNTOUCHED), std::string(buffer.data() + capacity, BUFFER_SIZE)) << shown;
+        if (testCase.m_bufferLength == 32767)
+        {
+            // The largest buffer takes exactly as much as told, and its terminator.
+            const int told = length * (testCase.m_inChars ? unit : 1);
+            EXPECT_EQ(std::string(unit, '\0'), std::string(buffer.data() + told, unit)) << shown;
+            EXPECT_EQ(std::string::npos, std::string(buffer.data(), told).find(std::string(unit, '\0'))) << shown;
+        }
     }
 }
 

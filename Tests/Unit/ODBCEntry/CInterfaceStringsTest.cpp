@@ -1,5 +1,7 @@
 #include "ODBC/Descriptors/ImplParamDescriptor.h"
 #include "ODBC/Dispatch/CInterface.h"
+#include "ODBC/Dispatch/WideOutputString.h"
+#include "ODBC/Strings/WStringHelper.h"
 #include "Support/EncodingType.h"
 #include "Support/ErrorException.h"
 #include "Support/InvalidArgumentException.h"
@@ -257,16 +259,76 @@ TEST_F(CInterfaceStringsTest, OutputTextIsCutAtWholeCharactersWithItsFullLength)
         std::fill(std::begin(buffer), std::end(buffer), GUARD_BYTE);
         int32_t length = -7;
         bool truncated = false;
-        CInterface::ConvertOutputString(c.m_text, c.m_length, Narrow(buffer), c.m_bufferLength, &length,
-                                        c.m_lengthInBytes, truncated);
+        const int32_t written = CInterface::ConvertOutputString(c.m_text, c.m_length, Narrow(buffer), c.m_bufferLength,
+                                                                &length, c.m_lengthInBytes, truncated);
         std::string shown = buffer[0] == GUARD_BYTE ? "<nothing>" : std::string(buffer);
         const size_t end = buffer[0] == GUARD_BYTE ? 0 : std::strlen(buffer) + 1;
+        EXPECT_EQ(static_cast<int32_t>(end == 0 ? 0 : end - 1), written) << c.m_bufferLength;
         if (!std::all_of(buffer + end, std::end(buffer), [](char in_byte) { return in_byte == GUARD_BYTE; }))
         {
             shown += "<written past the text>";
         }
         EXPECT_EQ(c.m_expected, shown + " " + std::to_string(length) + (truncated ? " cut" : ""))
             << Show(orvik_wstring(c.m_text)) << " into " << c.m_bufferLength;
+    }
+}
+
+class WideOutputStringTest : public Orvik::Testing::StatementTest
+{
+};
+
+/// in_count copies of in_piece after in_before.
+orvik_wstring Repeat(const std::u16string& in_piece, int in_count, const std::u16string& in_before = u"")
+{
+    std::u16string text = in_before;
+    for (int i = 0; i < in_count; ++i)
+    {
+        text += in_piece;
+    }
+    return orvik_wstring(text.c_str());
+}
+
+// An ANSI form of a call with 16-bit lengths, as SQLDescribeCol is made: the wide call writes
+// into the output string's buffer and tells its length in code units, and the text reaches the
+// application's buffer in UTF-8. A text whose bytes a 16-bit length cannot tell is told at the
+// length of the part of it that the largest buffer takes.
+TEST_F(WideOutputStringTest, ALongAnsiTextIsToldAtTheLengthOfThePartTheLargestBufferTakes)
+{
+    const struct
+    {
+        orvik_wstring m_text;
+        SQLSMALLINT m_bufferLength;
+        std::string m_expected;
+    } cases[] = {
+        { Repeat(u"a", 32766), 32767, "0 32766 32766" },
+        { Repeat(u"a", 48000), 32767, "1 32766 32766" },
+        { Repeat(u"a", 48000), 300, "1 32766 299" },
+        { Repeat(u"\u00e9", 16383), 32767, "0 32766 32766" },
+        { Repeat(u"\u00e9", 16383, u"a"), 32767, "1 32765 32765" },
+        { Repeat(u"\u20ac", 12000), 32767, "1 32766 32766" },
+        { Repeat(u"\U0001F600", 9000, u"a"), 32767, "1 32765 32765" },
+        // The wide call's buffer for a small one holds too little to measure the whole text:
+        // the length is at least that of the text in characters, and the larger buffer asked
+        // for then tells the part.
+        { Repeat(u"\u00e9", 20000), 300, "1 20000 298" },
+        { Repeat(u"\u00e9", 20000), 20001, "1 32766 20000" },
+    };
+    orvik_wstring::InitializeAnsiEncoding(ENC_UTF8);
+    for (const auto& c : cases)
+    {
+        std::vector<char> buffer(c.m_bufferLength + 16, GUARD_BYTE);
+        WideOutputString output(buffer.data(), c.m_bufferLength, false);
+        SQLSMALLINT length = -7;
+        bool isWideCut = false;
+        WStringHelper::CopyToBufferLen16(c.m_text, true, output.GetBuffer(), output.GetShortLength(), &length, nullptr,
+                                         &isWideCut);
+        const SQLRETURN result = output.Deliver(isWideCut ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS, buffer.data(),
+                                                c.m_bufferLength, &length, m_statement->GetDiagManager());
+        const size_t written = std::strlen(buffer.data());
+        EXPECT_EQ(c.m_expected, std::to_string(result) + " " + std::to_string(length) + " " + std::to_string(written))
+            << c.m_text.GetLength() << " units into " << c.m_bufferLength;
+        EXPECT_TRUE(std::all_of(buffer.begin() + c.m_bufferLength, buffer.end(),
+                                [](char in_byte) { return in_byte == GUARD_BYTE; }));
     }
 }
 
