@@ -15,7 +15,9 @@
 #include "Support/NumberConversionException.h"
 #include "Support/NumberConverter.h"
 
+#include <limits>
 #include <mutex>
+#include <optional>
 
 using Orvik::Support::AttributeData;
 using Orvik::Support::orvik_wstring;
@@ -30,6 +32,11 @@ constexpr char LOG_CLASS[] = "PeltaConnection";
 constexpr char SCHEME[] = "http://";
 constexpr char STATEMENT_PATH[] = "/_sql?types";
 constexpr int32_t REQUIRED_ONLY_PROMPT = 1;
+
+// Column sizes are SQLINTEGER in SQLColumns and SQLGetTypeInfo, where a larger MaxColumnSize
+// would show as a negative size.
+constexpr uint32_t LARGEST_COLUMN_SIZE = std::numeric_limits<int32_t>::max();
+constexpr uint32_t LARGEST_SETTING = std::numeric_limits<uint32_t>::max();
 
 enum class Kind
 {
@@ -135,6 +142,23 @@ std::unique_ptr<AttributeData> Make(const FixedProperty& in_property)
     return Text(in_property.text);
 }
 
+// The number of a setting's text, when it is one from 0 to in_largest.
+std::optional<uint32_t> ParseSetting(const std::string& in_text, uint32_t in_largest)
+{
+    try
+    {
+        const uint32_t value = Orvik::Support::NumberConverter::ConvertStringToUInt32(in_text, true);
+        if (value <= in_largest)
+        {
+            return value;
+        }
+    }
+    catch (const Orvik::Support::NumberConversionException&)
+    {
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 PeltaConnection::PeltaConnection(Orvik::DSI::DSIEnvironment* in_environment)
@@ -186,9 +210,9 @@ void PeltaConnection::Connect(const VariantMap& in_settings)
         m_settings.activeServers = std::move(list);
         m_settings.inactiveServers.clear();
     }
-    ReadNumericSetting(SETTING_MAX_COLUMN_SIZE, u"4000", m_settings.maxColumnSize);
-    ReadNumericSetting(SETTING_TIMEOUT, u"5", m_settings.timeout);
-    ReadNumericSetting(SETTING_RE_ENTRY_TIME, u"30", m_settings.reEntryTime);
+    ReadNumericSetting(SETTING_MAX_COLUMN_SIZE, u"4000", LARGEST_COLUMN_SIZE, m_settings.maxColumnSize);
+    ReadNumericSetting(SETTING_TIMEOUT, u"5", LARGEST_SETTING, m_settings.timeout);
+    ReadNumericSetting(SETTING_RE_ENTRY_TIME, u"30", LARGEST_SETTING, m_settings.reEntryTime);
 
     std::string clusterName;
     std::string versionNumber;
@@ -201,7 +225,10 @@ void PeltaConnection::Connect(const VariantMap& in_settings)
     m_settings.endpoint += STATEMENT_PATH;
 }
 
-void PeltaConnection::ReadNumericSetting(const char16_t* in_name, const char16_t* in_default, uint32_t& io_value)
+void PeltaConnection::ReadNumericSetting(const char16_t* in_name,
+                                         const char16_t* in_default,
+                                         uint32_t in_largest,
+                                         uint32_t& io_value)
 {
     const Variant fallback(in_default);
     const std::string text = GetOptionalSetting(in_name, GetSettings(), &fallback)->GetString();
@@ -209,15 +236,16 @@ void PeltaConnection::ReadNumericSetting(const char16_t* in_name, const char16_t
     {
         return;
     }
-    try
+    const std::optional<uint32_t> value = ParseSetting(text, in_largest);
+    if (!value)
     {
-        io_value = Orvik::Support::NumberConverter::ConvertStringToUInt32(text, true);
+        // The converter names only the rest of the text it stopped at; the user needs the
+        // setting and the numbers it takes.
+        throw PeltaError("PeltaInvalidNumericSetting",
+                         {orvik_wstring(in_name), Utf8Parameter(text),
+                          Orvik::Support::NumberConverter::ConvertUInt32ToWString(in_largest)});
     }
-    catch (const Orvik::Support::NumberConversionException&)
-    {
-        // The converter names only the rest of the text it stopped at; the user needs the setting.
-        throw PeltaError("PeltaInvalidNumericSetting", {orvik_wstring(in_name), Utf8Parameter(text)});
-    }
+    io_value = *value;
 }
 
 void PeltaConnection::ParseServers(std::deque<ServerEntry>& io_servers, const orvik_wstring& in_text)

@@ -70,7 +70,12 @@ public:
 
 private:
     void SetFixedProperties();
-    void ReadNumericSetting(const char16_t* in_name, const char16_t* in_default, uint32_t& io_value);
+    /// Stores the setting's number, or its default's; a text that is no number from 0 to
+    /// in_largest fails the connect with "PeltaInvalidNumericSetting".
+    void ReadNumericSetting(const char16_t* in_name,
+                            const char16_t* in_default,
+                            uint32_t in_largest,
+                            uint32_t& io_value);
 
     PeltaConnectionSettings m_settings;
     Orvik::DSI::DSILog* m_log;

@@ -59,7 +59,7 @@ PeltaTypeInfoRow MakeRow(const TypeInfoDefinition& in_definition, uint32_t in_ma
     row.typeName = PeltaTypeUtilities::GetTypeName(in_definition.typeId);
     row.dataType = in_isODBC3 ? in_definition.dataType3 : in_definition.dataType2;
     const int32_t size = in_isODBC3 ? in_definition.columnSize3 : in_definition.columnSize2;
-    row.columnSize = size == MAX_COLUMN_SIZE ? static_cast<int32_t>(in_maxColumnSize) : size;
+    row.columnSize = size == MAX_COLUMN_SIZE ? int64_t{in_maxColumnSize} : size;
     row.literalPrefix = in_definition.literalPrefix;
     row.literalSuffix = in_definition.literalSuffix;
     row.createParams = in_definition.createParams;

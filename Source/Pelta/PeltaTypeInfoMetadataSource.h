@@ -14,7 +14,7 @@ struct PeltaTypeInfoRow
 {
     std::string typeName;
     int16_t dataType = 1;
-    int32_t columnSize = 1;
+    int64_t columnSize = 1; // wide enough for any MaxColumnSize; the catalog column checks the fit
     const char* literalPrefix = nullptr;
     const char* literalSuffix = nullptr;
     const char* createParams = nullptr;

@@ -145,7 +145,8 @@ bool AppDescriptorRecord::IsInterval() const
 void AppDescriptorRecord::WriteMetadataField(int16_t in_field, int64_t in_value)
 {
     SqlCTypeMetadata& metadata = m_data->GetMetadata();
-    const int16_t smallValue = static_cast<int16_t>(in_value);
+    // A length also sets the 16-bit precision; wrapped, 65546 would pass as a precision of 10.
+    const int16_t smallValue = DescriptorFields::ToInt16(in_value);
     switch (in_field)
     {
     case SQL_DESC_DATETIME_INTERVAL_PRECISION:

@@ -392,7 +392,14 @@ DescriptorFieldValue Descriptor::ReadField(int16_t in_recNumber, int16_t in_fiel
     {
         ThrowInvalidField();
     }
-    return DescriptorFields::IsHeader(in_field) ? ReadHeaderField(in_field) : ReadRecordField(in_recNumber, in_field);
+    DescriptorFieldValue value =
+        DescriptorFields::IsHeader(in_field) ? ReadHeaderField(in_field) : ReadRecordField(in_recNumber, in_field);
+    // Sizes reach narrower fields: a text of 1,048,576 characters has that length, but
+    // SQL_DESC_PRECISION holds 16 bits. Wrapped, it would be 0 or negative and reported as
+    // success; stopped at the field's largest value, every function that reads the field
+    // (SQLGetDescField, SQLGetDescRec, SQLColAttribute, SQLCopyDesc) gives the same bound.
+    value.m_integer = DescriptorFields::FitToWidth(in_field, value.m_integer);
+    return value;
 }
 
 void Descriptor::SetField(int16_t in_recNumber, int16_t in_field, SQLPOINTER in_value, int32_t in_bufferLength)

@@ -2,6 +2,9 @@
 
 #include <sqlext.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace Orvik {
 namespace ODBC {
 
@@ -125,6 +128,25 @@ const char* DescriptorFields::GetName(int16_t in_field)
 {
     const FieldRow* row = FindField(in_field);
     return (row != nullptr && row->m_name != nullptr) ? row->m_name : "Unknown FieldIdentifier";
+}
+
+int64_t DescriptorFields::FitToWidth(int16_t in_field, int64_t in_value)
+{
+    switch (GetValueType(in_field))
+    {
+    case DescriptorValueType::INT16:
+        return ToInt16(in_value);
+    case DescriptorValueType::INT32:
+        return std::clamp<int64_t>(in_value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    default:
+        return in_value;
+    }
+}
+
+int16_t DescriptorFields::ToInt16(int64_t in_value)
+{
+    return static_cast<int16_t>(
+        std::clamp<int64_t>(in_value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
 }
 
 } // namespace ODBC

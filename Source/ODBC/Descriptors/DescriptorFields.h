@@ -62,6 +62,13 @@ public:
 
     /// The field's ODBC constant name, or "Unknown FieldIdentifier".
     static const char* GetName(int16_t in_field);
+
+    /// in_value as the field holds it: a 16- or 32-bit field stops at its smallest or largest
+    /// value, any other field takes it unchanged.
+    static int64_t FitToWidth(int16_t in_field, int64_t in_value);
+
+    /// in_value in a 16-bit field or part of a record, stopping at its smallest or largest value.
+    static int16_t ToInt16(int64_t in_value);
 };
 
 } // namespace ODBC

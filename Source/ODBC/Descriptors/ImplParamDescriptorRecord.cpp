@@ -24,17 +24,11 @@ const SqlTypeMetadataFactory& GetFactory()
     return TypedDataSingleton<SqlTypeMetadataFactory>::GetOrDefault();
 }
 
-// Sizes and precisions are kept narrower than the fields that set them: a larger value stops at
-// the largest one rather than wrapping into a small one.
+// Sizes are kept narrower than the fields that set them: a larger value stops at the largest
+// one rather than wrapping into a small one, as a precision does (DescriptorFields::ToInt16).
 uint32_t ToColumnSize(int64_t in_value)
 {
     return static_cast<uint32_t>(std::clamp<int64_t>(in_value, 0, std::numeric_limits<uint32_t>::max()));
-}
-
-int16_t ToSmallInt(int64_t in_value)
-{
-    return static_cast<int16_t>(
-        std::clamp<int64_t>(in_value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
 }
 
 DescriptorFieldValue Flag(bool in_isSet)
@@ -197,7 +191,7 @@ void ImplParamDescriptorRecord::WriteMetadataField(int16_t in_field, int64_t in_
         }
         if (!IsDatetimeOrInterval() && !metadata.IsApproximateNumeric())
         {
-            metadata.SetPrecision(ToSmallInt(in_value));
+            metadata.SetPrecision(DescriptorFields::ToInt16(in_value));
         }
         break;
     case SQL_DESC_PRECISION:
@@ -206,10 +200,10 @@ void ImplParamDescriptorRecord::WriteMetadataField(int16_t in_field, int64_t in_
         {
             break;
         }
-        metadata.SetPrecision(ToSmallInt(in_value));
+        metadata.SetPrecision(DescriptorFields::ToInt16(in_value));
         if (IsDatetimeOrInterval())
         {
-            metadata.SetScale(ToSmallInt(in_value));
+            metadata.SetScale(DescriptorFields::ToInt16(in_value));
         }
         else
         {
@@ -217,10 +211,10 @@ void ImplParamDescriptorRecord::WriteMetadataField(int16_t in_field, int64_t in_
         }
         break;
     case SQL_DESC_SCALE:
-        metadata.SetScale(ToSmallInt(in_value));
+        metadata.SetScale(DescriptorFields::ToInt16(in_value));
         if (IsDatetimeOrInterval())
         {
-            metadata.SetPrecision(ToSmallInt(in_value));
+            metadata.SetPrecision(DescriptorFields::ToInt16(in_value));
         }
         break;
     case SQL_DESC_OCTET_LENGTH:

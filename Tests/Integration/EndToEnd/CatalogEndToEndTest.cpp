@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,38 @@ TEST_F(CatalogEndToEndTest, ColumnsOfATable)
     EXPECT_EQ(Column(rows, 6), (std::vector<std::string>{"4000", "10", "53", "26"}));
     EXPECT_EQ(Column(rows, 7), (std::vector<std::string>{"16000", "4", "8", "16"}));
     EXPECT_EQ(Column(rows, 15), (std::vector<std::string>{"16000", "<null>", "<null>", "<null>"}));
+}
+
+TEST(CatalogSizesEndToEndTest, TextSizesFollowMaxColumnSizeUpToTheLargestSqlInteger)
+{
+    const struct
+    {
+        const char* maxColumnSize;
+        const char* octets; // 4 a character, as far as SQLINTEGER holds them
+    } cases[] = {{"1048576", "4194304"}, {"2147483647", "2147483647"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.maxColumnSize);
+        OdbcConnection connection(EndToEndEnvironment::DataSourceConnectionString() + ";MaxColumnSize=" +
+                                  c.maxColumnSize);
+        OdbcStatement statement = connection.NewStatement();
+        statement.Check(SQLColumns(statement.Handle(), nullptr, 0, Text("main"), SQL_NTS, Text("sample_orders"),
+                                   SQL_NTS, Text("region"), SQL_NTS),
+                        "SQLColumns");
+        const std::vector<TextRow> columns = statement.FetchAllAsText();
+        ASSERT_EQ(columns.size(), 1u);
+        // COLUMN_SIZE, BUFFER_LENGTH, DECIMAL_DIGITS, NUM_PREC_RADIX and CHAR_OCTET_LENGTH.
+        EXPECT_EQ(columns[0].at(6), c.maxColumnSize);
+        EXPECT_EQ(columns[0].at(7), c.octets);
+        EXPECT_EQ(columns[0].at(8), std::nullopt);
+        EXPECT_EQ(columns[0].at(9), std::nullopt);
+        EXPECT_EQ(columns[0].at(15), c.octets);
+
+        statement.Check(SQLGetTypeInfo(statement.Handle(), SQL_WVARCHAR), "SQLGetTypeInfo");
+        const std::vector<TextRow> types = statement.FetchAllAsText();
+        ASSERT_EQ(types.size(), 1u);
+        EXPECT_EQ(types[0].at(2), c.maxColumnSize);
+    }
 }
 
 TEST_F(CatalogEndToEndTest, PrimaryKeysInKeyOrder)

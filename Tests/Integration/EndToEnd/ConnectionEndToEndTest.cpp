@@ -78,6 +78,9 @@ TEST(ConnectionEndToEndTest, AFailedConnectionSaysWhichSettingOrServerFailedAndW
          "The setting \"Timeout\" must be a whole number from 0 to 4294967295, not \"abc\"."},
         {EndToEndEnvironment::DriverConnectionString(live, "ReEntryTime=99999999999"), "HY000",
          "The setting \"ReEntryTime\" must be a whole number from 0 to 4294967295, not \"99999999999\"."},
+        // A size beyond SQLINTEGER would be negative in SQLColumns and SQLGetTypeInfo.
+        {EndToEndEnvironment::DriverConnectionString(live, "MaxColumnSize=2147483648"), "HY000",
+         "The setting \"MaxColumnSize\" must be a whole number from 0 to 2147483647, not \"2147483648\"."},
     };
     for (const auto& c : cases)
     {

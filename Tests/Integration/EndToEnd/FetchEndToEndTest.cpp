@@ -700,6 +700,70 @@ TEST_F(FetchEndToEndTest, GuidArraysBoundByColumnTakeSixteenBytesAnElement)
     reader.Execute("drop table e2e_guids");
 }
 
+// A data source with a MaxColumnSize beyond 16 bits, as clients that bind long texts need: every
+// size of a text column and parameter keeps it, except SQL_DESC_PRECISION, a 16-bit field, which
+// stops at its largest value.
+TEST_F(FetchEndToEndTest, ASizeBeyondSixteenBitsKeepsItsValueOrStopsAtTheFieldsLargest)
+{
+    constexpr SQLLEN SIZE = 1048576;
+    OdbcConnection connection(EndToEndEnvironment::DataSourceConnectionString() + ";MaxColumnSize=1048576");
+    OdbcStatement statement = connection.NewStatement();
+    SQLHSTMT handle = statement.Handle();
+    statement.Execute("select value from sample_string order by id");
+
+    SQLSMALLINT type = 0;
+    SQLULEN columnSize = 0;
+    SQLSMALLINT digits = -1;
+    statement.Check(SQLDescribeCol(handle, 1, nullptr, 0, nullptr, &type, &columnSize, &digits, nullptr),
+                    "SQLDescribeCol");
+    EXPECT_EQ(type, SQL_WVARCHAR);
+    EXPECT_EQ(columnSize, static_cast<SQLULEN>(SIZE));
+    EXPECT_EQ(digits, 0);
+    const struct
+    {
+        SQLUSMALLINT field;
+        SQLLEN value;
+    } attributes[] = {
+        {SQL_DESC_LENGTH, SIZE},        {SQL_DESC_DISPLAY_SIZE, SIZE}, {SQL_DESC_OCTET_LENGTH, 4 * SIZE},
+        {SQL_COLUMN_PRECISION, SIZE},   {SQL_DESC_PRECISION, 32767},   {SQL_DESC_SCALE, 0},
+    };
+    for (const auto& attribute : attributes)
+    {
+        SCOPED_TRACE(attribute.field);
+        SQLLEN value = -1;
+        statement.Check(SQLColAttribute(handle, 1, attribute.field, nullptr, 0, nullptr, &value), "SQLColAttribute");
+        EXPECT_EQ(value, attribute.value);
+    }
+
+    SQLHDESC ird = SQL_NULL_HDESC;
+    statement.Check(SQLGetStmtAttr(handle, SQL_ATTR_IMP_ROW_DESC, &ird, 0, nullptr), "SQL_ATTR_IMP_ROW_DESC");
+    SQLSMALLINT precision = 0;
+    ASSERT_EQ(SQLGetDescField(ird, 1, SQL_DESC_PRECISION, &precision, 0, nullptr), SQL_SUCCESS);
+    EXPECT_EQ(precision, 32767);
+    SQLLEN length = 0;
+    SQLSMALLINT scale = -1;
+    precision = 0;
+    ASSERT_EQ(SQLGetDescRec(ird, 1, nullptr, 0, nullptr, &type, nullptr, &length, &precision, &scale, nullptr),
+              SQL_SUCCESS);
+    EXPECT_EQ(length, 4 * SIZE);
+    EXPECT_EQ(precision, 32767);
+    EXPECT_EQ(scale, 0);
+    statement.Check(SQLFreeStmt(handle, SQL_CLOSE), "SQLFreeStmt");
+
+    // Every parameter is described as text of MaxColumnSize characters.
+    statement.Check(SQLPrepare(handle, (SQLCHAR*)"select ?", SQL_NTS), "SQLPrepare");
+    SQLULEN parameterSize = 0;
+    digits = -1;
+    statement.Check(SQLDescribeParam(handle, 1, &type, &parameterSize, &digits, nullptr), "SQLDescribeParam");
+    EXPECT_EQ(parameterSize, static_cast<SQLULEN>(SIZE));
+    EXPECT_EQ(digits, 0);
+    SQLHDESC ipd = SQL_NULL_HDESC;
+    statement.Check(SQLGetStmtAttr(handle, SQL_ATTR_IMP_PARAM_DESC, &ipd, 0, nullptr), "SQL_ATTR_IMP_PARAM_DESC");
+    precision = 0;
+    ASSERT_EQ(SQLGetDescField(ipd, 1, SQL_DESC_PRECISION, &precision, 0, nullptr), SQL_SUCCESS);
+    EXPECT_EQ(precision, 32767);
+}
+
 TEST_F(FetchEndToEndTest, AnAsynchronousStatementReadsToTheEndAndStaysUsable)
 {
     OdbcStatement statement = m_connection.NewStatement();

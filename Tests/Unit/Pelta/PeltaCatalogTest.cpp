@@ -4,6 +4,7 @@
 
 #include "DSI/Catalog/DSIMetadataColumnTag.h"
 #include "DSI/Catalog/DSIMetadataTableId.h"
+#include "Pelta/PeltaTypeInfoMetadataSource.h"
 #include "Support/Variant.h"
 
 #include "Unit/Pelta/BackEndTestSupport.h"
@@ -203,6 +204,29 @@ TEST_F(PeltaCatalogTest, TheTypeInformationListsNineTypesInTheApplicationsOdbcVe
     odbc2.back() = "timestamp|11|26|'|'|NULL|1|0|3|NULL|0|NULL|timestamp|0|6|9|3|NULL|NULL|0";
     UseOdbc2();
     EXPECT_EQ(odbc2, Catalog(13, {Variant(int16_t(0))}));
+}
+
+TEST_F(PeltaCatalogTest, TheTextTypesColumnSizeIsMaxColumnSizeAndNeverWrapsInItsSqlIntegerColumn)
+{
+    const struct
+    {
+        uint32_t maxColumnSize;
+        const char* outcome;
+    } cases[] = {
+        {1048576, "1048576"},
+        {2147483647, "2147483647"},
+        {4294967295, "PeltaCatalogValueOutOfRange HY000 117 [4294967295|INTEGER]"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.maxColumnSize);
+        Pelta::PeltaTypeInfoMetadataSource types({}, c.maxColumnSize, true);
+        ASSERT_TRUE(types.Move(Orvik::DSI::DSI_DIR_NEXT, 0));
+        TypedHolder size(SQL_INTEGER);
+        const std::string outcome =
+            Outcome([&] { types.GetMetadata(Orvik::DSI::DSI_TAG_COLUMN_SIZE, *size.data, 0, -1); });
+        EXPECT_EQ(c.outcome, outcome == "ok" ? Render(*size.data) : outcome);
+    }
 }
 
 TEST_F(PeltaCatalogTest, TheFixedSourcesRestartAfterClosingAndRefuseOtherDirectionsAndTags)

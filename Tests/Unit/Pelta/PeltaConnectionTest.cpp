@@ -93,11 +93,18 @@ TEST_F(PeltaConnectionTest, ConnectChecksServersAndTheNumericSettingsStrictly)
         {{{u"Servers", ""}}, "PeltaInvalidServer HY000 117 []"},
         {{{u"Timeout", "5"}}, "DSIReqSettingNotFound 28000 2 [Servers]"},
         {{{u"Servers", live + " "}}, "ok"},
-        {{{u"Servers", live}, {u"Timeout", "abc"}}, "PeltaInvalidNumericSetting HY000 117 [Timeout|abc]"},
-        {{{u"Servers", live}, {u"ReEntryTime", "-1"}}, "PeltaInvalidNumericSetting HY000 117 [ReEntryTime|-1]"},
-        {{{u"Servers", live}, {u"ReEntryTime", "1e3"}}, "PeltaInvalidNumericSetting HY000 117 [ReEntryTime|1e3]"},
+        {{{u"Servers", live}, {u"Timeout", "abc"}}, "PeltaInvalidNumericSetting HY000 117 [Timeout|abc|4294967295]"},
+        {{{u"Servers", live}, {u"ReEntryTime", "-1"}},
+         "PeltaInvalidNumericSetting HY000 117 [ReEntryTime|-1|4294967295]"},
+        {{{u"Servers", live}, {u"ReEntryTime", "1e3"}},
+         "PeltaInvalidNumericSetting HY000 117 [ReEntryTime|1e3|4294967295]"},
+        {{{u"Servers", live}, {u"ReEntryTime", "4294967295"}}, "ok"},
         {{{u"Servers", live}, {u"MaxColumnSize", "4294967296"}},
-         "PeltaInvalidNumericSetting HY000 117 [MaxColumnSize|4294967296]"},
+         "PeltaInvalidNumericSetting HY000 117 [MaxColumnSize|4294967296|2147483647]"},
+        // Column sizes are SQLINTEGER in SQLColumns and SQLGetTypeInfo.
+        {{{u"Servers", live}, {u"MaxColumnSize", "2147483648"}},
+         "PeltaInvalidNumericSetting HY000 117 [MaxColumnSize|2147483648|2147483647]"},
+        {{{u"Servers", live}, {u"MaxColumnSize", "2147483647"}}, "ok"},
         {{{u"Servers", live}, {u"MaxColumnSize", "+12"}}, "ok"},
     };
     for (const auto& c : cases)

@@ -59,7 +59,7 @@ TEST(PeltaMessages, EveryKeyHasItsTextWithOnePlaceholderPerParameter)
         {u"PeltaStringResourceError", 1},
         {u"PeltaCursorResourceError", 1},
         {u"PeltaBulkResultCountMismatch", 2},
-        {u"PeltaInvalidNumericSetting", 2},
+        {u"PeltaInvalidNumericSetting", 3},
         {u"PeltaNoServerAnswered", 3},
         {u"PeltaRequestCanceled", 0},
         {u"PeltaSentRequestUnanswered", 1},

@@ -140,6 +140,15 @@ TEST_F(DescriptorTypeCouplingTest, PrecisionAndScaleMoveTogetherOnIntervalAndDat
     SetInteger(m_ard, 2, SQL_DESC_SCALE, 2);
     EXPECT_EQ(10, GetInteger(m_ard, 2, SQL_DESC_LENGTH));
     EXPECT_EQ(2, GetInteger(m_ard, 2, SQL_DESC_SCALE));
+    // A length beyond the 16-bit precision stops at its largest value instead of wrapping into
+    // a small precision (10) or a negative one.
+    SetInteger(m_ard, 2, SQL_DESC_LENGTH, 65546);
+    EXPECT_EQ(32767, GetInteger(m_ard, 2, SQL_DESC_PRECISION));
+    // A text buffer's precision is its length, as far as the 16 bits hold it.
+    SetInteger(m_ard, 3, SQL_DESC_CONCISE_TYPE, SQL_C_CHAR);
+    SetInteger(m_ard, 3, SQL_DESC_LENGTH, 40000);
+    EXPECT_EQ(40000, GetInteger(m_ard, 3, SQL_DESC_LENGTH));
+    EXPECT_EQ(32767, GetInteger(m_ard, 3, SQL_DESC_PRECISION));
 
     // IPD records: a floating-point precision stays; a timestamp's precision is its scale; a
     // character length is its precision.

@@ -134,6 +134,9 @@ TEST_F(ImplParamDescriptorTest, ADescriptionReadsBackItsTypeButNoValue)
     EXPECT_EQ(4294967295, GetInteger(m_ipd, 2, SQL_DESC_LENGTH));
     EXPECT_EQ(20, GetInteger(m_ipd, 1, SQL_DESC_OCTET_LENGTH));
     EXPECT_EQ(2147483647, GetInteger(m_ipd, 2, SQL_DESC_OCTET_LENGTH));
+    // Narrower fields that report the size stop at their largest value.
+    EXPECT_EQ(32767, GetInteger(m_ipd, 2, SQL_DESC_PRECISION));
+    EXPECT_EQ(2147483647, GetInteger(m_ipd, 2, SQL_DESC_DATETIME_INTERVAL_PRECISION));
 }
 
 TEST_F(ImplParamDescriptorTest, RegistrationIsRefusedOutsideADescriptionAndForParameterZero)

@@ -55,7 +55,11 @@ const SizeCase SIZE_CASES[] = {
     {"wide text in UTF-8", {SQL_WVARCHAR, 4000, [](SqlTypeMetadata& m) { m.SetEncoding(ENC_UTF8); }},
      "16000/16000/4000/4000/4000/0/4000/1"},
     {"text", {SQL_VARCHAR, 10}, "40/40/10/10/10/0/10/1"},
+    // SQL_DESC_PRECISION is 16 bits: a larger size stops at its largest value instead of wrapping.
+    {"wide text longer than the precision holds", {SQL_WVARCHAR, 1048576},
+     "4194304/4194304/1048576/32767/1048576/0/1048576/1"},
     {"binary", {SQL_VARBINARY, 16}, "16/16/16/16/16/0/32/1"},
+    {"binary longer than the precision holds", {SQL_VARBINARY, 40000}, "40000/40000/40000/32767/40000/0/80000/1"},
     {"exact numeric", {SQL_DECIMAL, 0, [](SqlTypeMetadata& m) { m.SetPrecision(12); m.SetScale(3); }}, "14/14/12/12/12/3/14/0"},
     {"approximate numeric", {SQL_DOUBLE, 0}, "8/8/15/53/15/0/24/0"},
     {"signed integer", {SQL_INTEGER, 0}, "4/4/10/10/10/0/11/0"},
@@ -224,6 +228,15 @@ TEST_F(ImplRowDescriptorTest, GetDescRecDescribesAColumn)
     EXPECT_EQ(9, precision);
     EXPECT_EQ(2, scale);
     EXPECT_EQ(SQL_NO_NULLS, nullable);
+
+    // The 16-bit precision of a text longer than it holds stops at its largest value.
+    AttachColumns({{SQL_WVARCHAR, 1048576}});
+    ASSERT_EQ(SQL_SUCCESS,
+              m_ird.SQLGetDescRecW(1, name, 8, &nameLength, &type, &subType, &length, &precision, &scale, &nullable));
+    EXPECT_EQ(SQL_WVARCHAR, type);
+    EXPECT_EQ(4194304, length);
+    EXPECT_EQ(32767, precision);
+    EXPECT_EQ(0, scale);
 }
 
 } // namespace
