@@ -13,7 +13,10 @@ namespace {
 std::atomic<uint64_t> s_posts{0};
 
 // The posts made before the calling thread's call began; the largest value outside any call.
-thread_local uint64_t t_begun = std::numeric_limits<uint64_t>::max();
+// Every call reads and writes it: the initial-exec model makes that a plain access instead of a
+// call into the loader, for eight bytes of the static block the loader keeps for libraries
+// opened later.
+__attribute__((tls_model("initial-exec"))) thread_local uint64_t t_begun = std::numeric_limits<uint64_t>::max();
 
 } // namespace
 
