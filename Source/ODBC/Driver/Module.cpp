@@ -12,6 +12,7 @@
 #include "Support/EnvironmentCounter.h"
 #include "Support/OrvikSettingReader.h"
 #include "Support/Platform.h"
+#include "Support/ProcessStatic.h"
 #include "Support/StartupInitException.h"
 #include "Support/TypedDataWrapper/SqlToCBulkConverterFactory.h"
 #include "Support/TypedDataWrapper/TypedDataWrapperFactory.h"
@@ -40,17 +41,15 @@ struct ModuleObjects
     std::unique_ptr<CDataWrapperPool> m_wrapperPool;
 };
 
-// The lock and the objects are never destroyed: a static destructor at unload or exit could
-// otherwise destroy the lock while another thread holds it.
 CriticalSection& GetModuleLock()
 {
-    static CriticalSection* const s_lock = new CriticalSection();
+    static ProcessStatic<CriticalSection> s_lock;
     return *s_lock;
 }
 
 ModuleObjects& GetObjects()
 {
-    static ModuleObjects* const s_objects = new ModuleObjects();
+    static ProcessStatic<ModuleObjects> s_objects;
     return *s_objects;
 }
 
