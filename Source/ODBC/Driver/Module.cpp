@@ -8,6 +8,7 @@
 #include "ODBC/Driver/StepHook.h"
 #include "ODBC/Exceptions/ODBCInternalException.h"
 #include "ODBC/Threads/ThreadPool.h"
+#include "Platform/OsModule.h"
 #include "Support/CriticalSectionLock.h"
 #include "Support/EnvironmentCounter.h"
 #include "Support/OrvikSettingReader.h"
@@ -18,6 +19,8 @@
 #include "Support/TypedDataWrapper/TypedDataWrapperFactory.h"
 
 #include <curl/curl.h>
+#include <odbcinst.h>
+#include <unicode/utypes.h>
 
 namespace Orvik {
 namespace ODBC {
@@ -28,6 +31,14 @@ namespace {
 
 const char* const DM_ENCODING_NOT_UTF16 =
     "DriverManagerEncoding setting must be UTF-16: the driver manager's wide characters are UTF-16.";
+
+// A function of each library that keeps process-wide caches it frees only when the process ends:
+// ICU's data, converters and locales, and the installer library's profile values. Unloaded with
+// the driver, they would lose their caches at every unload; kept loaded, the next load finds them.
+const void* const CACHING_LIBRARIES[] = {
+    reinterpret_cast<const void*>(&u_errorName),
+    reinterpret_cast<const void*>(&SQLGetPrivateProfileString),
+};
 
 struct ModuleObjects
 {
@@ -85,6 +96,10 @@ void SetEncodings()
 
 void StartUp(ModuleObjects& io_objects)
 {
+    for (const void* function : CACHING_LIBRARIES)
+    {
+        OS::KeepModuleLoaded(function);
+    }
     orvik_wstring::SetDriverManagerEncoding(ENC_UTF16_LE);
     OrvikSettingReader::Initialize(u"Orvik", u"Driver");
     StepHook::Initialize();
