@@ -132,14 +132,25 @@ bool Driver::IsVacant()
 
 namespace {
 
-// The process's driver once a call has made it.
-std::atomic<Driver*> s_processDriver{nullptr};
+// What the calls that no handle counts (an environment's allocation and every free) count on
+// instead: its object is the process's driver, once made, under the one generation. Trivially
+// destructible, it outlives the teardown, which kills it when it goes ahead, so that a later such
+// call finds no driver.
+HandleSlot s_processEntry{0};
+constexpr uint32_t PROCESS_GENERATION = 0;
 
 Driver& MakeProcessDriver()
 {
     static ProcessStatic<Driver> s_driver;
-    s_processDriver.store(&*s_driver, std::memory_order_release);
+    s_processEntry.Open(&*s_driver, PROCESS_GENERATION);
     return *s_driver;
+}
+
+/// The process's driver, made once; not started.
+Driver& ProcessDriver()
+{
+    static Driver& s_driver = MakeProcessDriver();
+    return s_driver;
 }
 
 /// The driver's one static destructor, which runs when the library is unloaded and when the
@@ -151,13 +162,20 @@ struct ProcessTeardown
 {
     ~ProcessTeardown()
     {
-        if (Driver* driver = s_processDriver.load(std::memory_order_acquire))
+        if (auto* driver = static_cast<Driver*>(s_processEntry.GetObject(PROCESS_GENERATION)))
         {
-            if (!driver->IsVacant())
+            // Closed first: an allocation or a free that comes meanwhile waits for the decision.
+            if (s_processEntry.Close() != HandleSlot::Closing::CLOSED)
             {
                 return;
             }
-            // First, while the statics that the module's tear-down reads are still there.
+            if (!driver->IsVacant())
+            {
+                s_processEntry.Reopen();
+                return;
+            }
+            s_processEntry.Kill();
+            // While the statics that the module's tear-down reads are still there.
             driver->ShutDown();
         }
         ProcessStatics::DestroyAll();
@@ -170,9 +188,15 @@ const ProcessTeardown s_teardown;
 
 Driver& Driver::GetDriver()
 {
-    static Driver& s_driver = MakeProcessDriver();
-    s_driver.EnsureInitialized();
-    return s_driver;
+    Driver& driver = ProcessDriver();
+    driver.EnsureInitialized();
+    return driver;
+}
+
+HandleEntry Driver::EnterProcessDriver()
+{
+    ProcessDriver();
+    return HandleEntry::Enter(&s_processEntry, PROCESS_GENERATION);
 }
 
 void Driver::EnsureInitialized()

@@ -38,8 +38,9 @@ class Statement;
 /// registries' own locks; start-up and the environment list take the driver lock.
 ///
 /// The process's driver is a process static: the driver's teardown, at unload and at exit,
-/// shuts it down and destroys it with every other one once no handle is left and no call runs,
-/// and otherwise leaves it alive for the thread still inside a call.
+/// shuts it down and destroys it with every other one once no handle is left and no call runs
+/// (the calls on handles count on them, the others on the driver: EnterProcessDriver), and
+/// otherwise leaves it alive for the thread still inside a call.
 class Driver
 {
 public:
@@ -64,6 +65,11 @@ public:
     /// lock, and again at a later call only when it failed for another reason than an illegal
     /// encoding. Callers test IsInitialized.
     static Driver& GetDriver();
+
+    /// The process's driver (not started) with a call counted on it: for the calls that no
+    /// handle counts while the driver may be left without one, an environment's allocation and
+    /// the frees, so that the teardown does not go ahead under them. Empty once it went ahead.
+    static HandleEntry EnterProcessDriver();
 
     /// Runs start-up unless it has completed: the start of GetDriver, for any driver object.
     void EnsureInitialized();
