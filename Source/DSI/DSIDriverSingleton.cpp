@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <type_traits>
 
 namespace Orvik {
 namespace DSI {
@@ -22,13 +23,10 @@ std::atomic<int32_t> s_copiedSizes[COPIED_KEY_COUNT] = { { DEFAULT_COPIED_SIZE }
                                                          { DEFAULT_COPIED_SIZE },
                                                          { DEFAULT_COPIED_SIZE } };
 
-// Serialises publishing and the uses. Never destroyed, like the state it guards: the module's
-// tear-down may give its use back from a static destructor at exit.
-std::mutex& PublishLock()
-{
-    static std::mutex* const s_lock = new std::mutex();
-    return *s_lock;
-}
+// Serialises publishing and the uses. Constant-initialised and trivially destructible, like the
+// state it guards: the driver's teardown gives the module's use back from a static destructor.
+std::mutex s_publishLock;
+static_assert(std::is_trivially_destructible<std::mutex>::value, "a static destructor would be registered");
 
 int64_t s_useCount = 0;
 IDriver* s_ownedDriver = nullptr; // made by AcquireDriver, deleted by the last ReleaseDriver
@@ -51,13 +49,13 @@ void Publish(IDriver* in_driver, Support::ModuleHandle in_module)
 
 void DSIDriverSingleton::SetDriver(IDriver* in_driver, Support::ModuleHandle in_module)
 {
-    std::lock_guard<std::mutex> lock(PublishLock());
+    std::lock_guard<std::mutex> lock(s_publishLock);
     Publish(in_driver, in_module);
 }
 
 IDriver* DSIDriverSingleton::AcquireDriver(DriverFactory in_factory)
 {
-    std::lock_guard<std::mutex> lock(PublishLock());
+    std::lock_guard<std::mutex> lock(s_publishLock);
     IDriver* published = s_driver.load();
     if (published == nullptr)
     {
@@ -83,7 +81,7 @@ void DSIDriverSingleton::ReleaseDriver()
 {
     std::unique_ptr<IDriver> unused;
     {
-        std::lock_guard<std::mutex> lock(PublishLock());
+        std::lock_guard<std::mutex> lock(s_publishLock);
         if (s_useCount == 0 || --s_useCount != 0 || s_ownedDriver == nullptr)
         {
             return;

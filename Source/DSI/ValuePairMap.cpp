@@ -70,9 +70,8 @@ const ValuePairMap& ValuePairMap::GetInstance()
 {
     // Built on first use, which makes it thread-safe and independent of the order of static
     // initialisation; it never changes afterwards.
-    // Never destroyed: a thread still inside a call when the process exits may use it.
-    static const ValuePairMap& s_map = *new ValuePairMap();
-    return s_map;
+    static const Support::ProcessStatic<ValuePairMap> s_map;
+    return *s_map;
 }
 
 bool ValuePairMap::FindAttributeKey(int32_t in_attribute, int32_t& out_key) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Support/ProcessStatic.h"
+
 #include <cstdint>
 #include <map>
 #include <utility>
@@ -30,6 +32,8 @@ public:
     const std::vector<int32_t>& GetPropertyKeys() const { return m_propertyKeys; }
 
 private:
+    friend class Support::ProcessStatic<ValuePairMap>;
+
     ValuePairMap();
 
     std::map<int32_t, int32_t> m_attributeKeys;

@@ -46,5 +46,16 @@ std::string GetModuleFileName(const void* in_address)
     return directory.empty() ? std::string() : directory + "/" + name;
 }
 
+bool KeepModuleLoaded(const void* in_address)
+{
+    Dl_info info{};
+    if (dladdr(in_address, &info) == 0 || info.dli_fname == nullptr)
+    {
+        return false;
+    }
+    // The handle is never closed: the module stays for the rest of the process.
+    return dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
+}
+
 } // namespace OS
 } // namespace Orvik

@@ -14,5 +14,9 @@ const void* GetThisModuleAddress();
 /// for a program started through PATH).
 std::string GetModuleFileName(const void* in_address);
 
+/// Keeps the loaded module that holds in_address loaded until the process ends, whoever unloads
+/// it; false when the system cannot tell which module that is.
+bool KeepModuleLoaded(const void* in_address);
+
 } // namespace OS
 } // namespace Orvik

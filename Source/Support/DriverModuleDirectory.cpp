@@ -3,6 +3,7 @@
 #include "Platform/OsModule.h"
 #include "Support/CriticalSection.h"
 #include "Support/CriticalSectionLock.h"
+#include "Support/ProcessStatic.h"
 
 namespace Orvik {
 namespace Support {
@@ -11,16 +12,14 @@ namespace {
 
 CriticalSection& GetDirectoryLock()
 {
-    // Never destroyed: a thread still inside a call when the process exits may use it.
-    static CriticalSection& s_lock = *new CriticalSection();
-    return s_lock;
+    static ProcessStatic<CriticalSection> s_lock;
+    return *s_lock;
 }
 
 orvik_wstring& GetStoredDirectory()
 {
-    // Never destroyed: a thread still inside a call when the process exits may use it.
-    static orvik_wstring& s_directory = *new orvik_wstring();
-    return s_directory;
+    static ProcessStatic<orvik_wstring> s_directory;
+    return *s_directory;
 }
 
 } // namespace

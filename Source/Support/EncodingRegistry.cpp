@@ -1,6 +1,7 @@
 #include "Support/EncodingRegistry.h"
 
 #include "EncodingTable.h"
+#include "Support/ProcessStatic.h"
 #include "Support/StringUtilities.h"
 #include "TextErrors.h"
 
@@ -19,18 +20,23 @@ std::string UpperCased(std::string in_name)
     return in_name;
 }
 
-// Built on first use, which the language makes safe against concurrent first lookups.
-const std::unordered_map<std::string, EncodingType>& GetRegistry()
+using Registry = std::unordered_map<std::string, EncodingType>;
+
+Registry MakeRegistry()
 {
-    static const std::unordered_map<std::string, EncodingType> registry = [] {
-        std::unordered_map<std::string, EncodingType> names;
-        for (EncodingType encoding = 0; encoding < ENCODING_COUNT; ++encoding)
-        {
-            names.emplace(UpperCased(EncodingTable::GetRow(encoding).m_name), encoding);
-        }
-        return names;
-    }();
-    return registry;
+    Registry names;
+    for (EncodingType encoding = 0; encoding < ENCODING_COUNT; ++encoding)
+    {
+        names.emplace(UpperCased(EncodingTable::GetRow(encoding).m_name), encoding);
+    }
+    return names;
+}
+
+// Built on first use, which the language makes safe against concurrent first lookups.
+const Registry& GetRegistry()
+{
+    static const ProcessStatic<Registry> s_registry(MakeRegistry());
+    return *s_registry;
 }
 
 // ICU's error codes are not examined: a name ICU does not know has no aliases.

@@ -3,6 +3,7 @@
 #include "Platform/OsNumbers.h"
 #include "Support/NumberConversionInvalidDataException.h"
 #include "Support/NumberConversionOutOfRangeException.h"
+#include "Support/ProcessStatic.h"
 #include "Support/ShortestFloatingText.h"
 
 #include <algorithm>
@@ -672,23 +673,20 @@ orvik_wstring NumberConverter::ConvertDoubleToWString(double in_value)
 
 const orvik_wstring& NumberConverter::GetNaNWString()
 {
-    // Never destroyed: a thread still inside a call when the process exits may use it.
-    static const orvik_wstring& s_text = *new orvik_wstring(WidenAscii(NAN_TEXT));
-    return s_text;
+    static const ProcessStatic<orvik_wstring> s_text(WidenAscii(NAN_TEXT));
+    return *s_text;
 }
 
 const orvik_wstring& NumberConverter::GetInfinityWString()
 {
-    // Never destroyed: a thread still inside a call when the process exits may use it.
-    static const orvik_wstring& s_text = *new orvik_wstring(WidenAscii(INFINITY_TEXT));
-    return s_text;
+    static const ProcessStatic<orvik_wstring> s_text(WidenAscii(INFINITY_TEXT));
+    return *s_text;
 }
 
 const orvik_wstring& NumberConverter::GetNegativeInfinityWString()
 {
-    // Never destroyed: a thread still inside a call when the process exits may use it.
-    static const orvik_wstring& s_text = *new orvik_wstring(WidenAscii(NEGATIVE_INFINITY_TEXT));
-    return s_text;
+    static const ProcessStatic<orvik_wstring> s_text(WidenAscii(NEGATIVE_INFINITY_TEXT));
+    return *s_text;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "Support/CriticalSectionLock.h"
 #include "Support/EncodingRegistry.h"
 #include "Support/Platform.h"
+#include "Support/ProcessStatic.h"
 #include "Support/RegistryReader.h"
 #include "Support/StartupInitException.h"
 
@@ -23,13 +24,11 @@ const char* const DM_ENCODING_DEFAULT = "DriverManagerEncoding setting not loade
 OrvikSettingReader* s_reader = nullptr;
 
 // Guards the reader's creation and destruction and every lookup. Made at the first use, so
-// that it exists whichever static initialiser asks first, and never destroyed: the module's
-// tear-down runs from a static destructor at process exit and still shuts the reader down
-// through it.
+// that it exists whichever static initialiser asks first.
 CriticalSection& ReaderLock()
 {
-    static CriticalSection* const lock = new CriticalSection();
-    return *lock;
+    static ProcessStatic<CriticalSection> s_lock;
+    return *s_lock;
 }
 
 char FoldAscii(char in_char)

@@ -1,6 +1,7 @@
 #include "Support/RegistryReader.h"
 
 #include "Platform/RegistryKey.h"
+#include "Support/ProcessStatic.h"
 #include "Support/ProductException.h"
 #include "Support/Utf8Text.h"
 
@@ -60,13 +61,13 @@ void RegistryReader::ReadValues(VariantMap& io_values,
     {
         throw ProductException(orvik_wstring("RegKeyNotFound"));
     }
-    static const orvik_wstring DRIVER(u"DRIVER");
+    static const ProcessStatic<orvik_wstring> DRIVER(u"DRIVER");
     for (const OS::RegistryValue& value : values)
     {
         orvik_wstring name = WStringFromUtf8(value.m_name);
         orvik_wstring upper = name;
         upper.ToUpperIdentifier();
-        if (!in_allValues && upper == DRIVER)
+        if (!in_allValues && upper == *DRIVER)
         {
             continue;
         }

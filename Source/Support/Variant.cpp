@@ -1,7 +1,9 @@
 #include "Support/Variant.h"
 
 #include "Support/NumberConverter.h"
+#include "Support/ProcessStatic.h"
 
+#include <string_view>
 #include <utility>
 
 namespace Orvik {
@@ -11,18 +13,18 @@ namespace {
 
 bool IsFalseText(const orvik_wstring& in_text)
 {
-    static const orvik_wstring FALSE_TEXT(u"false");
-    static const orvik_wstring NO_TEXT(u"no");
-    static const std::u16string FALSE_LETTERS = u"0FfNn";
+    static const ProcessStatic<orvik_wstring> FALSE_TEXT(u"false");
+    static const ProcessStatic<orvik_wstring> NO_TEXT(u"no");
+    constexpr std::u16string_view FALSE_LETTERS = u"0FfNn";
     if (in_text.GetLength() == 0)
     {
         return true;
     }
     if (in_text.GetLength() == 1)
     {
-        return FALSE_LETTERS.find(in_text.GetBuffer()[0]) != std::u16string::npos;
+        return FALSE_LETTERS.find(in_text.GetBuffer()[0]) != std::u16string_view::npos;
     }
-    return in_text.IsEqual(FALSE_TEXT, false) || in_text.IsEqual(NO_TEXT, false);
+    return in_text.IsEqual(*FALSE_TEXT, false) || in_text.IsEqual(*NO_TEXT, false);
 }
 
 } // namespace

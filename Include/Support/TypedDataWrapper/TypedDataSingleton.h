@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Support/ProcessStatic.h"
+
 #include <memory>
 #include <utility>
 
@@ -19,9 +21,8 @@ public:
     /// The installed instance, or a default instance while none is installed.
     static const Service& GetOrDefault()
     {
-        // Never destroyed: a thread still inside a call when the process exits may use it.
-        static const Service& s_default = *new Service();
-        return s_instance != nullptr ? *s_instance : s_default;
+        static const ProcessStatic<Service> s_default;
+        return s_instance != nullptr ? *s_instance : *s_default;
     }
 
     /// Installs in_instance (which may be null) and deletes the instance it replaces.

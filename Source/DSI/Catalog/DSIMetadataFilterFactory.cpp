@@ -9,11 +9,13 @@
 #include "DSI/Catalog/VLMetadataFilter.h"
 #include "DSI/DSIException.h"
 #include "Support/NumberConverter.h"
+#include "Support/ProcessStatic.h"
 #include "Support/Variant.h"
 
 namespace Orvik {
 namespace DSI {
 
+using Support::ProcessStatic;
 using Support::Variant;
 using Support::orvik_wstring;
 
@@ -135,9 +137,8 @@ std::unique_ptr<IMetadataFilter> MakeFilter(const FilterRow& in_row, const Filte
 
 const Variant& DSIMetadataFilterFactory::GetArgument(const std::vector<Variant>& in_restrictions, size_t in_index)
 {
-    // Never destroyed: a thread still inside a call when the process exits may use it.
-    static const Variant& s_null = *new Variant();
-    return in_index < in_restrictions.size() ? in_restrictions[in_index] : s_null;
+    static const ProcessStatic<Variant> s_null;
+    return in_index < in_restrictions.size() ? in_restrictions[in_index] : *s_null;
 }
 
 void DSIMetadataFilterFactory::MakeNewMetadataFilters(const std::vector<Variant>& in_restrictions,

@@ -2,11 +2,13 @@
 
 #include "DSI/Client/LikeMatcher.h"
 #include "DSI/Client/StringComparator.h"
+#include "Support/ProcessStatic.h"
 
 namespace Orvik {
 namespace DSI {
 
 using Support::EncodingType;
+using Support::ProcessStatic;
 using Support::SharedPtr;
 using Support::TDWGuidValue;
 
@@ -23,10 +25,9 @@ const TDWGuidValue& CollationId()
 SharedPtr<Collation> Collation::GetDefault()
 {
     // Made on first use, so that no other static initialisation can find it missing; the holder
-    // keeps one reference for the life of the process.
-    // Never destroyed: a thread still inside a call when the process exits may use it.
-    static const SharedPtr<Collation>& s_default = *new SharedPtr<Collation>(new Collation());
-    return s_default;
+    // keeps one reference until the driver's teardown.
+    static const ProcessStatic<SharedPtr<Collation>> s_default(new Collation());
+    return *s_default;
 }
 
 bool Collation::IsSameCollation(const Collation& in_other) const

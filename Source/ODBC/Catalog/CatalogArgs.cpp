@@ -6,6 +6,7 @@
 #include "ODBC/Handles/Connection.h"
 #include "Support/AttributeData.h"
 #include "Support/ErrorException.h"
+#include "Support/ProcessStatic.h"
 
 #include <sqlext.h>
 
@@ -137,9 +138,8 @@ const CheckList& FindList(const CheckList (&in_lists)[14], int32_t in_functionId
 /// The argument at in_position; a missing one counts as null.
 const Variant& Argument(const std::vector<Variant>& in_arguments, size_t in_position)
 {
-    // Never destroyed: a thread still inside a call when the process exits may use it.
-    static const Variant& NONE = *new Variant();
-    return in_position < in_arguments.size() ? in_arguments[in_position] : NONE;
+    static const ProcessStatic<Variant> NONE;
+    return in_position < in_arguments.size() ? in_arguments[in_position] : *NONE;
 }
 
 bool IsNull(const Variant& in_argument)

@@ -24,6 +24,7 @@
 #include "Support/EncodingInfo.h"
 #include "Support/EnvironmentCounter.h"
 #include "Support/Platform.h"
+#include "Support/ProcessStatic.h"
 #include "Support/StartupInitException.h"
 #include "Support/TypedDataWrapper/ConversionSettings.h"
 
@@ -83,7 +84,7 @@ Driver::~Driver()
     ShutDown();
 }
 
-bool Driver::ShutDown(bool in_isProcessEnding)
+bool Driver::ShutDown()
 {
     std::vector<std::unique_ptr<Environment>> environments;
     if (!HandleFree::TakeEnvironments(*this, environments))
@@ -104,12 +105,9 @@ bool Driver::ShutDown(bool in_isProcessEnding)
         return true;
     }
     m_isShutDown = true;
-    if (in_isProcessEnding)
-    {
-        return true;
-    }
     if (IsInitialized())
     {
+        m_log.store(nullptr, std::memory_order_release);
         Module::Terminate();
         for (std::unique_ptr<ConnectionState>& state : m_connectionStates)
         {
@@ -120,23 +118,85 @@ bool Driver::ShutDown(bool in_isProcessEnding)
     return true;
 }
 
+bool Driver::IsVacant()
+{
+    for (HandleMap* registry : {&m_environments, &m_connections, &m_statements, &m_implDescriptors, &m_appDescriptors})
+    {
+        if (!registry->IsVacant())
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 namespace {
 
-/// Frees the process's handles at exit, unless a call still runs then; the module stays.
-struct ProcessDriverTeardown
+// What the calls that no handle counts (an environment's allocation and every free) count on
+// instead: its object is the process's driver, once made, under the one generation. Trivially
+// destructible, it outlives the teardown, which kills it when it goes ahead, so that a later such
+// call finds no driver.
+HandleSlot s_processEntry{0};
+constexpr uint32_t PROCESS_GENERATION = 0;
+
+Driver& MakeProcessDriver()
 {
-    Driver& m_driver;
-    ~ProcessDriverTeardown() { m_driver.ShutDown(true); }
+    static ProcessStatic<Driver> s_driver;
+    s_processEntry.Open(&*s_driver, PROCESS_GENERATION);
+    return *s_driver;
+}
+
+/// The process's driver, made once; not started.
+Driver& ProcessDriver()
+{
+    static Driver& s_driver = MakeProcessDriver();
+    return s_driver;
+}
+
+/// The driver's one static destructor, which runs when the library is unloaded and when the
+/// process exits. Once no handle is left and no call runs, it tears everything down: the
+/// module, the platform layer, the driver and every process static. Otherwise (a thread still
+/// inside a call at exit, or an application that exits without freeing its handles) it leaves
+/// all of it alive, because a call may still read any of it.
+struct ProcessTeardown
+{
+    ~ProcessTeardown()
+    {
+        if (auto* driver = static_cast<Driver*>(s_processEntry.GetObject(PROCESS_GENERATION)))
+        {
+            // Closed first: an allocation or a free that comes meanwhile waits for the decision.
+            if (s_processEntry.Close() != HandleSlot::Closing::CLOSED)
+            {
+                return;
+            }
+            if (!driver->IsVacant())
+            {
+                s_processEntry.Reopen();
+                return;
+            }
+            s_processEntry.Kill();
+            // While the statics that the module's tear-down reads are still there.
+            driver->ShutDown();
+        }
+        ProcessStatics::DestroyAll();
+    }
 };
+
+const ProcessTeardown s_teardown;
 
 } // namespace
 
 Driver& Driver::GetDriver()
 {
-    static Driver* const s_driver = new Driver();
-    static const ProcessDriverTeardown s_teardown{*s_driver};
-    s_driver->EnsureInitialized();
-    return *s_driver;
+    Driver& driver = ProcessDriver();
+    driver.EnsureInitialized();
+    return driver;
+}
+
+HandleEntry Driver::EnterProcessDriver()
+{
+    ProcessDriver();
+    return HandleEntry::Enter(&s_processEntry, PROCESS_GENERATION);
 }
 
 void Driver::EnsureInitialized()

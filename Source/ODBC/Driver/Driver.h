@@ -37,9 +37,10 @@ class Statement;
 /// connection states and hands every layer the log. Lookups and registrations take only the
 /// registries' own locks; start-up and the environment list take the driver lock.
 ///
-/// The process's driver is never destroyed: a thread may still be inside a call when the
-/// process exits, and its registries must outlive that call. Its teardown at exit (ShutDown)
-/// frees everything only when no call runs, and otherwise leaves everything as it is.
+/// The process's driver is a process static: the driver's teardown, at unload and at exit,
+/// shuts it down and destroys it with every other one once no handle is left and no call runs
+/// (the calls on handles count on them, the others on the driver: EnterProcessDriver), and
+/// otherwise leaves it alive for the thread still inside a call.
 class Driver
 {
 public:
@@ -48,12 +49,14 @@ public:
     /// ShutDown, for a driver of its own (tests make them).
     ~Driver();
 
-    /// Frees every handle, stops the worker pool and tears the module down when the driver was
-    /// started, all through the one free protocol: nothing happens while a call is counted on
-    /// any handle (false then). Afterwards every lookup finds nothing and no environment is
-    /// allocated. When in_isProcessEnding, the module stays: a thread between two calls still
-    /// reaches the log and the platform layer before it finds its handle gone.
-    bool ShutDown(bool in_isProcessEnding = false);
+    /// Frees every handle, stops the worker pool and tears the module and the platform layer
+    /// down, all through the one free protocol: nothing happens while a call is counted on any
+    /// handle (false then). Afterwards every lookup finds nothing and no environment is
+    /// allocated.
+    bool ShutDown();
+
+    /// Whether no handle is registered and no call or free is counted on any handle value.
+    bool IsVacant();
 
     Driver(const Driver&) = delete;
     Driver& operator=(const Driver&) = delete;
@@ -62,6 +65,11 @@ public:
     /// lock, and again at a later call only when it failed for another reason than an illegal
     /// encoding. Callers test IsInitialized.
     static Driver& GetDriver();
+
+    /// The process's driver (not started) with a call counted on it: for the calls that no
+    /// handle counts while the driver may be left without one, an environment's allocation and
+    /// the frees, so that the teardown does not go ahead under them. Empty once it went ahead.
+    static HandleEntry EnterProcessDriver();
 
     /// Runs start-up unless it has completed: the start of GetDriver, for any driver object.
     void EnsureInitialized();

@@ -8,15 +8,19 @@
 #include "ODBC/Driver/StepHook.h"
 #include "ODBC/Exceptions/ODBCInternalException.h"
 #include "ODBC/Threads/ThreadPool.h"
+#include "Platform/OsModule.h"
 #include "Support/CriticalSectionLock.h"
 #include "Support/EnvironmentCounter.h"
 #include "Support/OrvikSettingReader.h"
 #include "Support/Platform.h"
+#include "Support/ProcessStatic.h"
 #include "Support/StartupInitException.h"
 #include "Support/TypedDataWrapper/SqlToCBulkConverterFactory.h"
 #include "Support/TypedDataWrapper/TypedDataWrapperFactory.h"
 
 #include <curl/curl.h>
+#include <odbcinst.h>
+#include <unicode/utypes.h>
 
 namespace Orvik {
 namespace ODBC {
@@ -27,6 +31,14 @@ namespace {
 
 const char* const DM_ENCODING_NOT_UTF16 =
     "DriverManagerEncoding setting must be UTF-16: the driver manager's wide characters are UTF-16.";
+
+// A function of each library that keeps process-wide caches it frees only when the process ends:
+// ICU's data, converters and locales, and the installer library's profile values. Unloaded with
+// the driver, they would lose their caches at every unload; kept loaded, the next load finds them.
+const void* const CACHING_LIBRARIES[] = {
+    reinterpret_cast<const void*>(&u_errorName),
+    reinterpret_cast<const void*>(&SQLGetPrivateProfileString),
+};
 
 struct ModuleObjects
 {
@@ -40,17 +52,15 @@ struct ModuleObjects
     std::unique_ptr<CDataWrapperPool> m_wrapperPool;
 };
 
-// The lock and the objects are never destroyed: a static destructor at unload or exit could
-// otherwise destroy the lock while another thread holds it.
 CriticalSection& GetModuleLock()
 {
-    static CriticalSection* const s_lock = new CriticalSection();
+    static ProcessStatic<CriticalSection> s_lock;
     return *s_lock;
 }
 
 ModuleObjects& GetObjects()
 {
-    static ModuleObjects* const s_objects = new ModuleObjects();
+    static ProcessStatic<ModuleObjects> s_objects;
     return *s_objects;
 }
 
@@ -86,6 +96,10 @@ void SetEncodings()
 
 void StartUp(ModuleObjects& io_objects)
 {
+    for (const void* function : CACHING_LIBRARIES)
+    {
+        OS::KeepModuleLoaded(function);
+    }
     orvik_wstring::SetDriverManagerEncoding(ENC_UTF16_LE);
     OrvikSettingReader::Initialize(u"Orvik", u"Driver");
     StepHook::Initialize();

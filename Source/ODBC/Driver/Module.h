@@ -23,8 +23,8 @@ class ThreadPool;
 /// The process-wide objects under the ODBC layer, started once and torn down once: the
 /// settings reader, the step hook, the driver-manager record, the back end's data-store driver,
 /// the worker pool, the environment counter, the typed-data services, the pool of C-data
-/// wrappers and the process-wide encodings. Reference-counted under the module lock, which lives
-/// as long as the process, so no tear-down ever destroys a lock another thread holds.
+/// wrappers and the process-wide encodings. Reference-counted under the module lock, a process
+/// static, so no tear-down ever destroys a lock another thread holds.
 class Module
 {
 public:

@@ -238,8 +238,15 @@ EntryFrame::Poster PosterOf(SQLSMALLINT in_handleType)
 SQLRETURN SQL_API SQLAllocHandle(SQLSMALLINT HandleType, SQLHANDLE InputHandle, SQLHANDLE* OutputHandlePtr)
 {
     const CallBegun begun;
+    // Outside the try: the failure below is posted while the call still counts.
+    HandleEntry counted;
     try
     {
+        counted = Driver::EnterProcessDriver();
+        if (!counted)
+        {
+            return SQL_ERROR;
+        }
         return AllocateHandle(HandleType, InputHandle, OutputHandlePtr);
     }
     catch (...)
@@ -260,8 +267,15 @@ SQLRETURN SQL_API SQLAllocHandle(SQLSMALLINT HandleType, SQLHANDLE InputHandle, 
 
 SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT HandleType, SQLHANDLE Handle)
 {
+    // Outside the try: the failure below is posted while the call still counts.
+    HandleEntry counted;
     try
     {
+        counted = Driver::EnterProcessDriver();
+        if (!counted)
+        {
+            return SQL_INVALID_HANDLE;
+        }
         LogEntrance("SQLFreeHandle");
         if (HandleType < SQL_HANDLE_ENV || HandleType > SQL_HANDLE_DESC)
         {

@@ -2,6 +2,7 @@
 // the user show the data store's settings dialog.
 
 #include "ODBC/Settings/DataStorePromptProvider.h"
+#include "Support/ProcessStatic.h"
 
 namespace {
 
@@ -9,8 +10,8 @@ struct PromptEntry
 {
     PromptEntry()
     {
-        static Orvik::ODBC::DataStorePromptProvider s_provider;
-        Orvik::ODBC::PromptProvider::Install(&s_provider);
+        static Orvik::Support::ProcessStatic<Orvik::ODBC::DataStorePromptProvider> s_provider;
+        Orvik::ODBC::PromptProvider::Install(&*s_provider);
     }
 };
 

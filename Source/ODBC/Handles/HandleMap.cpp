@@ -68,6 +68,19 @@ bool HandleMap::IsEmpty()
     return m_registered.load() == 0;
 }
 
+bool HandleMap::IsVacant()
+{
+    CriticalSectionLock lock(m_lock);
+    for (const auto& slot : m_slots)
+    {
+        if (!slot.second->IsVacant())
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 HandleSlot& HandleMap::MakeSlot(HandleValue in_handle)
 {
     std::unique_ptr<HandleSlot>& slot = m_slots[IndexOf(in_handle)];

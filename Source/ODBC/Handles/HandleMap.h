@@ -59,6 +59,9 @@ public:
     /// Whether any object is registered.
     bool IsEmpty();
 
+    /// Whether every slot is vacant: nothing registered, and no call or free on any value.
+    bool IsVacant();
+
 private:
     /// The slot of in_handle's index, made when the index is new to the registry. Called under
     /// the lock.

@@ -112,6 +112,9 @@ public:
     /// Returns once no free holds the slot claimed or closed.
     void WaitWhileHeld() const;
 
+    /// Dead with no call counted: no object, and no call or free on it.
+    bool IsVacant() const { return (m_state.load(std::memory_order_acquire) & ~GENERATION) == DEAD; }
+
 private:
     /// Enter once the count met a closed or dead slot, or another generation: takes the count
     /// back, then waits for the free's decision while the slot is closed and tries again.

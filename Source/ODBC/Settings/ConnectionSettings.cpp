@@ -8,6 +8,7 @@
 #include "Platform/OsOdbcProfile.h"
 #include "Support/ConnectionSetting.h"
 #include "Support/ErrorException.h"
+#include "Support/ProcessStatic.h"
 
 #include <sqlext.h>
 
@@ -21,8 +22,8 @@ using DSI::ConnSettingRequestMap;
 
 namespace {
 
-const orvik_wstring DRIVER_KEY(u"DRIVER");
-const orvik_wstring DSN_KEY(u"DSN");
+const ProcessStatic<orvik_wstring> DRIVER_KEY(u"DRIVER");
+const ProcessStatic<orvik_wstring> DSN_KEY(u"DSN");
 
 void CopyRequests(const ConnSettingRequestMap& in_from, ConnSettingRequestMap& io_to)
 {
@@ -104,7 +105,7 @@ ConnectionSettings::ConnectionSettings(const orvik_wstring& in_dataSourceName,
                                        const orvik_wstring& in_userName,
                                        const orvik_wstring& in_password)
 {
-    m_settings.emplace(DSN_KEY, Variant(in_dataSourceName));
+    m_settings.emplace(*DSN_KEY, Variant(in_dataSourceName));
     if (!in_userName.IsNull())
     {
         m_settings.emplace(orvik_wstring(u"UID"), Variant(in_userName));
@@ -152,7 +153,7 @@ void ConnectionSettings::LoadFromConnectionString(const orvik_wstring& in_connec
     m_isDriverMode = ConnectionStringParser::Parse(in_connectionString, m_settings, m_outputForms);
     if (!m_isDriverMode)
     {
-        const auto dataSource = m_settings.find(DSN_KEY);
+        const auto dataSource = m_settings.find(*DSN_KEY);
         if (dataSource == m_settings.end())
         {
             m_isParsing = false;
@@ -254,7 +255,7 @@ bool ConnectionSettings::BuildOutConnectionString(bool& out_truncated,
 
 orvik_wstring ConnectionSettings::BuildCompletedString() const
 {
-    const orvik_wstring& leadingKey = m_isDriverMode ? DRIVER_KEY : DSN_KEY;
+    const orvik_wstring& leadingKey = m_isDriverMode ? *DRIVER_KEY : *DSN_KEY;
     orvik_wstring leading(u"");
     orvik_wstring rest(u"");
     for (const auto& entry : m_outputForms)
@@ -333,7 +334,7 @@ void ConnectionSettings::ResetToDriverOrDsn()
     {
         return;
     }
-    const orvik_wstring& key = m_isDriverMode ? DRIVER_KEY : DSN_KEY;
+    const orvik_wstring& key = m_isDriverMode ? *DRIVER_KEY : *DSN_KEY;
     const auto form = m_outputForms.find(key);
     const orvik_wstring value = form == m_outputForms.end() ? orvik_wstring(u"") : form->second.GetWString();
     // The output forms follow the settings: a key dropped here must not reappear in the

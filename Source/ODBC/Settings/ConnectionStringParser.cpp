@@ -4,6 +4,7 @@
 #include "Support/EncodingType.h"
 
 #include <string>
+#include <string_view>
 
 namespace Orvik {
 namespace ODBC {
@@ -156,14 +157,14 @@ bool ConnectionStringParser::Parse(const orvik_wstring& in_text, VariantMap& io_
 
 orvik_wstring ConnectionStringParser::EscapeValue(const orvik_wstring& in_value)
 {
-    static const std::u16string SPECIAL = u"!()*,;=?[]{}@";
+    constexpr std::u16string_view SPECIAL = u"!()*,;=?[]{}@";
     std::u16string escaped;
     // Whitespace before an unbraced value is skipped when the string is read again.
     const std::string utf8 = in_value.GetAsUTF8();
     bool needsBraces = !utf8.empty() && IsWhitespace(utf8[0]);
     for (const char16_t unit : in_value.GetAsWString())
     {
-        needsBraces = needsBraces || SPECIAL.find(unit) != std::u16string::npos;
+        needsBraces = needsBraces || SPECIAL.find(unit) != std::u16string_view::npos;
         escaped += unit;
         if (unit == u'}')
         {

@@ -1,6 +1,7 @@
 #include "Pelta/Setup/OdbcInstaller.h"
 
 #include "Support/EncodingType.h"
+#include "Support/ProcessStatic.h"
 
 #include <odbcinst.h>
 
@@ -97,8 +98,8 @@ void OdbcInstaller::PostInstallerError(int32_t in_code, const orvik_wstring& in_
 
 OdbcInstaller& OdbcInstaller::GetInstance()
 {
-    static OdbcInstaller s_instance;
-    return s_instance;
+    static Orvik::Support::ProcessStatic<OdbcInstaller> s_instance;
+    return *s_instance;
 }
 
 } // namespace Pelta

@@ -7,12 +7,14 @@
 #include "Platform/RegistryKey.h"
 #include "Support/ErrorException.h"
 #include "Support/NumberConverter.h"
+#include "Support/ProcessStatic.h"
 #include "Support/RegistryReader.h"
 #include "Support/SettingParsers.h"
 
 using Orvik::Support::ErrorException;
 using Orvik::Support::NumberConverter;
 using Orvik::Support::orvik_wstring;
+using Orvik::Support::ProcessStatic;
 using Orvik::Support::Variant;
 using Orvik::Support::VariantMap;
 
@@ -22,7 +24,7 @@ namespace {
 
 constexpr char LOG_CLASS[] = "PeltaDSNConfiguration";
 constexpr char REGISTRY_ROOT[] = "HKEY_LOCAL_MACHINE";
-const std::string REGISTRY_KEY = std::string("SOFTWARE\\") + PELTA_NAME + "\\Driver";
+const ProcessStatic<std::string> REGISTRY_KEY(std::string("SOFTWARE\\") + PELTA_NAME + "\\Driver");
 
 constexpr char16_t DRIVER[] = u"Driver";
 constexpr char16_t DSN[] = u"DSN";
@@ -213,7 +215,7 @@ void PeltaDSNConfiguration::Save()
 orvik_wstring PeltaDSNConfiguration::ReadRegistryValue(const char* in_name, const char* in_default)
 {
     VariantMap values;
-    Orvik::Support::RegistryReader(true).ReadValues(values, orvik_wstring(REGISTRY_ROOT), orvik_wstring(REGISTRY_KEY),
+    Orvik::Support::RegistryReader(true).ReadValues(values, orvik_wstring(REGISTRY_ROOT), orvik_wstring(*REGISTRY_KEY),
                                                     orvik_wstring(), false);
     const auto found = values.find(orvik_wstring(in_name));
     return found != values.end() ? found->second.GetWString() : orvik_wstring(in_default);
@@ -221,7 +223,7 @@ orvik_wstring PeltaDSNConfiguration::ReadRegistryValue(const char* in_name, cons
 
 void PeltaDSNConfiguration::WriteRegistryValue(const char* in_name, const orvik_wstring& in_value)
 {
-    if (Orvik::OS::RegistryKey::SetTextValue(Orvik::OS::RegistryRoot::LocalMachine, REGISTRY_KEY, in_name,
+    if (Orvik::OS::RegistryKey::SetTextValue(Orvik::OS::RegistryRoot::LocalMachine, *REGISTRY_KEY, in_name,
                                              in_value.GetAsUTF8())
         != 0)
     {
@@ -308,9 +310,9 @@ void PeltaDSNConfiguration::CheckLogFileSize(const orvik_wstring& in_value)
 
 const orvik_wstring& PeltaDSNConfiguration::Get(const char16_t* in_name) const
 {
-    static const orvik_wstring EMPTY(u"");
+    static const ProcessStatic<orvik_wstring> EMPTY(u"");
     const auto found = m_settings.find(orvik_wstring(in_name));
-    return found != m_settings.end() ? found->second : EMPTY;
+    return found != m_settings.end() ? found->second : *EMPTY;
 }
 
 void PeltaDSNConfiguration::Set(const char16_t* in_name, const orvik_wstring& in_value)

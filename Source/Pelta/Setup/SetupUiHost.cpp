@@ -4,12 +4,15 @@
 #include "Pelta/Setup/NullSetupUi.h"
 #include "Pelta/Setup/TerminalDialogHost.h"
 #include "Platform/OsStepChannel.h"
+#include "Support/ProcessStatic.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 
 namespace Pelta {
+
+using Orvik::Support::ProcessStatic;
 
 namespace {
 
@@ -49,12 +52,12 @@ ISetupUi& SetupUiHost::Get(WindowHandle in_owner)
     }
     if (IsTerminalWanted(in_owner))
     {
-        static TerminalDialogHost s_terminal;
-        static DialogUi s_terminalUi(s_terminal);
-        return s_terminalUi;
+        static ProcessStatic<TerminalDialogHost> s_terminal;
+        static ProcessStatic<DialogUi> s_terminalUi(*s_terminal);
+        return *s_terminalUi;
     }
-    static NullSetupUi s_null;
-    return s_null;
+    static ProcessStatic<NullSetupUi> s_null;
+    return *s_null;
 }
 
 void SetupUiHost::Install(ISetupUi* in_ui)

@@ -3,9 +3,11 @@
 #include "Support/ErrorException.h"
 #include "Support/InvalidArgumentException.h"
 #include "Support/NumberConverter.h"
+#include "Support/ProcessStatic.h"
 #include "Support/SupportException.h"
 #include "Support/TypedDataWrapper/IDiagManager.h"
 
+#include <array>
 #include <iterator>
 
 namespace Orvik {
@@ -57,28 +59,28 @@ ConversionResult TypedDataResult(const char16_t* in_key,
 
 // The static results that only the makers hand out.
 
+// A result for each of the three overflow or truncation infos.
+using ResultsByInfo = std::array<ConversionResult, 3>;
+
 const ConversionResult& InvalidDatetimeValue()
 {
-    // Never destroyed: a thread still inside a call when the process exits may use it.
-    static const ConversionResult& s_result =
-        *new ConversionResult(TypedDataResult(u"InvalidDatetimeValue", CONV_INVALID_DATETIME_VALUE));
-    return s_result;
+    static const ProcessStatic<ConversionResult> s_result(
+        TypedDataResult(u"InvalidDatetimeValue", CONV_INVALID_DATETIME_VALUE));
+    return *s_result;
 }
 
 const ConversionResult& InvalidLeadingPrecision()
 {
-    // Never destroyed: a thread still inside a call when the process exits may use it.
-    static const ConversionResult& s_result =
-        *new ConversionResult(TypedDataResult(u"InvalidLeadingPrecision", CONV_INTERVAL_FIELD_OVERFLOW));
-    return s_result;
+    static const ProcessStatic<ConversionResult> s_result(
+        TypedDataResult(u"InvalidLeadingPrecision", CONV_INTERVAL_FIELD_OVERFLOW));
+    return *s_result;
 }
 
 const ConversionResult& InvalidMultiFieldIntervalConversion()
 {
-    // Never destroyed: a thread still inside a call when the process exits may use it.
-    static const ConversionResult& s_result =
-        *new ConversionResult(TypedDataResult(u"InvalidMultiFieldIntervalConversion", CONV_RESTRICTED_DATA_TYPE));
-    return s_result;
+    static const ProcessStatic<ConversionResult> s_result(
+        TypedDataResult(u"InvalidMultiFieldIntervalConversion", CONV_RESTRICTED_DATA_TYPE));
+    return *s_result;
 }
 
 std::unique_ptr<ConversionResult> Copy(const ConversionResult& in_result)
@@ -107,76 +109,71 @@ ConversionResult::ConversionResult(const orvik_wstring& in_messageKey,
 
 const ConversionResult& ConversionResult::DatetimeFieldOverflow()
 {
-    // Never destroyed: a thread still inside a call when the process exits may use it.
-    static const ConversionResult& s_result =
-        *new ConversionResult(TypedDataResult(u"DatetimeFieldOverflow", CONV_DATETIME_FIELD_OVERFLOW));
-    return s_result;
+    static const ProcessStatic<ConversionResult> s_result(
+        TypedDataResult(u"DatetimeFieldOverflow", CONV_DATETIME_FIELD_OVERFLOW));
+    return *s_result;
 }
 
 const ConversionResult& ConversionResult::InvalidCharValForCast()
 {
-    // Never destroyed: a thread still inside a call when the process exits may use it.
-    static const ConversionResult& s_result =
-        *new ConversionResult(TypedDataResult(u"InvalidCharValForCast", CONV_INVALID_CHARACTER_VALUE));
-    return s_result;
+    static const ProcessStatic<ConversionResult> s_result(
+        TypedDataResult(u"InvalidCharValForCast", CONV_INVALID_CHARACTER_VALUE));
+    return *s_result;
 }
 
 const ConversionResult& ConversionResult::NullIndPtrNotSupplied()
 {
-    // Never destroyed: a thread still inside a call when the process exits may use it.
-    static const ConversionResult& s_result = *new ConversionResult(u"NullIndPtrNotSupplied", ODBC_COMPONENT_ID,
-                                           CONV_NULL_WITHOUT_INDICATOR, NO_DIRECTION,
-                                           NO_DIRECTION, true);
-    return s_result;
+    static const ProcessStatic<ConversionResult> s_result(u"NullIndPtrNotSupplied", ODBC_COMPONENT_ID,
+                                                          CONV_NULL_WITHOUT_INDICATOR, NO_DIRECTION, NO_DIRECTION,
+                                                          true);
+    return *s_result;
 }
 
 const ConversionResult& ConversionResult::StrRightTrunc()
 {
-    // Never destroyed: a thread still inside a call when the process exits may use it.
-    static const ConversionResult& s_result =
-        *new ConversionResult(TypedDataResult(u"StrRightTrunc", CONV_STRING_TRUNCATED));
-    return s_result;
+    static const ProcessStatic<ConversionResult> s_result(
+        TypedDataResult(u"StrRightTrunc", CONV_STRING_TRUNCATED));
+    return *s_result;
 }
 
 const ConversionResult& ConversionResult::StrRightTruncErr()
 {
-    // Never destroyed: a thread still inside a call when the process exits may use it.
-    static const ConversionResult& s_result =
-        *new ConversionResult(TypedDataResult(u"StrRightTruncErr", CONV_STRING_TRUNCATED_ERROR));
-    return s_result;
+    static const ProcessStatic<ConversionResult> s_result(
+        TypedDataResult(u"StrRightTruncErr", CONV_STRING_TRUNCATED_ERROR));
+    return *s_result;
 }
 
 const ConversionResult& ConversionResult::FractionalTrunc(int32_t in_fractionalTruncationInfo)
 {
     CheckInfo(in_fractionalTruncationInfo, u"in_fractionalTruncationInfo", u"608");
-    static const ConversionResult s_results[] = {
+    static const ProcessStatic<ResultsByInfo> s_results(ResultsByInfo{{
         TypedDataResult(u"FractionalTrunc", CONV_FRACTION_TRUNCATED, NO_DIRECTION, 0),
         TypedDataResult(u"FractionalTrunc", CONV_FRACTION_TRUNCATED, NO_DIRECTION, 1),
         TypedDataResult(u"FractionalTrunc", CONV_FRACTION_TRUNCATED, NO_DIRECTION, 2),
-    };
-    return s_results[in_fractionalTruncationInfo];
+    }});
+    return (*s_results)[in_fractionalTruncationInfo];
 }
 
 const ConversionResult& ConversionResult::IntervalFieldOverflow(int32_t in_overflowInfo)
 {
     CheckInfo(in_overflowInfo, u"in_overflowInfo", u"632");
-    static const ConversionResult s_results[] = {
+    static const ProcessStatic<ResultsByInfo> s_results(ResultsByInfo{{
         TypedDataResult(u"IntervalFieldOverflow", CONV_INTERVAL_FIELD_OVERFLOW, 0),
         TypedDataResult(u"IntervalFieldOverflow", CONV_INTERVAL_FIELD_OVERFLOW, 1),
         TypedDataResult(u"IntervalFieldOverflow", CONV_INTERVAL_FIELD_OVERFLOW, 2),
-    };
-    return s_results[in_overflowInfo];
+    }});
+    return (*s_results)[in_overflowInfo];
 }
 
 const ConversionResult& ConversionResult::NumericValOutOfRange(int32_t in_overflowInfo)
 {
     CheckInfo(in_overflowInfo, u"in_overflowInfo", u"560");
-    static const ConversionResult s_results[] = {
+    static const ProcessStatic<ResultsByInfo> s_results(ResultsByInfo{{
         TypedDataResult(u"NumericValOutOfRange", CONV_NUMERIC_OUT_OF_RANGE, 0),
         TypedDataResult(u"NumericValOutOfRange", CONV_NUMERIC_OUT_OF_RANGE, 1),
         TypedDataResult(u"NumericValOutOfRange", CONV_NUMERIC_OUT_OF_RANGE, 2),
-    };
-    return s_results[in_overflowInfo];
+    }});
+    return (*s_results)[in_overflowInfo];
 }
 
 std::unique_ptr<ConversionResult> ConversionResult::MakeDatetimeFieldOverflow()

@@ -3,6 +3,7 @@
 #include "TDWNumericMagnitude.h"
 
 #include "Support/NumberConverter.h"
+#include "Support/ProcessStatic.h"
 #include "Support/SupportException.h"
 
 #include <algorithm>
@@ -663,23 +664,20 @@ TDWNumeric TDWNumeric::FromMagnitudeBytes(
 
 const TDWNumeric& TDWNumeric::Zero()
 {
-    // Never destroyed: a thread still inside a call when the process exits may use it.
-    static const TDWNumeric& s_zero = *new TDWNumeric("0", true);
-    return s_zero;
+    static const ProcessStatic<TDWNumeric> s_zero("0", true);
+    return *s_zero;
 }
 
 const TDWNumeric& TDWNumeric::One()
 {
-    // Never destroyed: a thread still inside a call when the process exits may use it.
-    static const TDWNumeric& s_one = *new TDWNumeric("1", true);
-    return s_one;
+    static const ProcessStatic<TDWNumeric> s_one("1", true);
+    return *s_one;
 }
 
 const TDWNumeric& TDWNumeric::Two()
 {
-    // Never destroyed: a thread still inside a call when the process exits may use it.
-    static const TDWNumeric& s_two = *new TDWNumeric("2", true);
-    return s_two;
+    static const ProcessStatic<TDWNumeric> s_two("2", true);
+    return *s_two;
 }
 
 TDWNumeric::Comparison TDWNumeric::Compare(const TDWNumeric& in_left, const TDWNumeric& in_right)

@@ -18,6 +18,7 @@ void EndToEndEnvironment::SetUp()
     s_profile = std::make_unique<OdbcProfile>(PELTA_ODBCINST_TEMPLATE, PELTA_LIBRARY,
                                               std::map<std::string, std::string>{
                                                   {DATA_SOURCE, "Servers = " + s_server->Address()}});
+    s_profile->Use();
     // libcurl must never route the loopback through a proxy of the machine.
     setenv("no_proxy", "127.0.0.1,localhost", 1);
     // The narrow calls take and give the tests' UTF-8 texts, whatever the machine's locale; the

@@ -246,7 +246,7 @@ TEST(ThreadsEndToEndTest, TwoThreadsExecuteAndReadDiagnosticsOnOneConnection)
 TEST(ThreadsEndToEndTest, TheProcessEndsWhileAThreadCalls)
 {
     HandleLifetimeScenarios::RunsEndCleanly(
-        {PELTA_EXIT_PROGRAM, "manager", EndToEndEnvironment::DataSourceConnectionString()}, 20);
+        {PELTA_EXIT_PROGRAM, "manager", EndToEndEnvironment::DataSourceConnectionString()}, 10);
 }
 
 // Last of its tests: before the driver mends it, a fetch reaches the freed descriptor, and the

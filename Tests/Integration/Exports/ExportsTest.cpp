@@ -469,7 +469,7 @@ TEST(ExportsThreadsTest, CancelsComeWhileAStatementExecutes)
 
 TEST(ExportsThreadsTest, TheProcessEndsWhileAThreadCalls)
 {
-    HandleLifetimeScenarios::RunsEndCleanly({PELTA_EXIT_PROGRAM, "exports", PELTA_LIBRARY, ConnectionString()}, 20);
+    HandleLifetimeScenarios::RunsEndCleanly({PELTA_EXIT_PROGRAM, "exports", PELTA_LIBRARY, ConnectionString()}, 10);
 }
 
 // Last of its tests: before the driver mends it, a fetch reaches the freed descriptor, and the

@@ -1,22 +1,17 @@
 #include "Integration/Support/HandleLifetimeScenarios.h"
 
+#include "Integration/Support/ProgramRun.h"
 #include "Integration/Support/StepHost.h"
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <signal.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -25,8 +20,6 @@
 #include <mutex>
 #include <thread>
 #include <utility>
-
-extern char** environ;
 
 namespace Pelta {
 namespace Test {
@@ -321,80 +314,6 @@ std::string ReadDiagnosticsOnce(const OdbcApi& in_api,
         return "record";
     }
     return read + " returned " + std::to_string(result) + " " + found;
-}
-
-/// A process run to its end: its exit status and what it wrote on its standard error.
-struct Run
-{
-    int status = -1;
-    bool isTimedOut = false;
-    std::string errors;
-};
-
-/// Runs in_command with in_environment, its standard error read; killed after in_bound.
-Run RunProgram(const std::vector<std::string>& in_command,
-               const std::vector<std::string>& in_environment,
-               std::chrono::seconds in_bound)
-{
-    // Everything the child needs is made before fork: between fork and exec only
-    // async-signal-safe calls.
-    std::vector<char*> argv;
-    for (const std::string& argument : in_command)
-    {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& variable : in_environment)
-    {
-        envp.push_back(const_cast<char*>(variable.c_str()));
-    }
-    envp.push_back(nullptr);
-    int pipeEnds[2];
-    Run run;
-    if (pipe(pipeEnds) != 0)
-    {
-        run.errors = "pipe failed";
-        return run;
-    }
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        dup2(pipeEnds[1], STDERR_FILENO);
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    close(pipeEnds[1]);
-    const Clock::time_point deadline = Clock::now() + in_bound;
-    for (;;)
-    {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0)
-        {
-            run.isTimedOut = true;
-            kill(child, SIGKILL);
-            break;
-        }
-        pollfd readable{pipeEnds[0], POLLIN, 0};
-        if (poll(&readable, 1, static_cast<int>(left)) <= 0)
-        {
-            continue;
-        }
-        char buffer[4096];
-        const ssize_t length = read(pipeEnds[0], buffer, sizeof buffer);
-        if (length <= 0 && errno != EINTR)
-        {
-            break;
-        }
-        run.errors.append(buffer, static_cast<size_t>(length > 0 ? length : 0));
-    }
-    close(pipeEnds[0]);
-    while (waitpid(child, &run.status, 0) < 0 && errno == EINTR)
-    {
-    }
-    return run;
 }
 
 /// Runs in_first and in_second on two threads that start at once; returns once both have.
@@ -1389,38 +1308,29 @@ void HandleLifetimeScenarios::CancelsAgainstExecutions(int in_executions)
 
 void HandleLifetimeScenarios::RunsEndCleanly(const std::vector<std::string>& in_command, int in_runs)
 {
-    // A run ends with a thread inside a call, whose objects the driver may leave alive: what
-    // is still allocated then is no leak of the program's.
-    std::vector<std::string> environment;
-    for (char** variable = environ; *variable != nullptr; ++variable)
-    {
-        if (std::strncmp(*variable, "ASAN_OPTIONS=", 13) != 0)
-        {
-            environment.emplace_back(*variable);
-        }
-    }
-    const char* options = std::getenv("ASAN_OPTIONS");
-    environment.push_back(std::string("ASAN_OPTIONS=") + (options != nullptr ? std::string(options) + ":" : "")
-                          + "detect_leaks=0");
+    // A run ends with a thread inside a call, whose objects the driver leaves alive: what is
+    // still allocated then is no leak of the program's.
+    const std::vector<std::string> environment = EnvironmentWith({}, "detect_leaks=0");
     std::map<std::string, int> ends;
+    std::map<std::string, int> expected;
     std::string firstReport;
-    for (int run = 0; run < in_runs; ++run)
+    for (const char* calls : {"connect", "execute", "fetch", "info", "diagnostics", "disconnect"})
     {
-        const Run ended = RunProgram(in_command, environment, std::chrono::seconds(30));
-        const bool isReport = ended.errors.find("Sanitizer") != std::string::npos
-                              || ended.errors.find("runtime error") != std::string::npos;
-        const std::string end = ended.isTimedOut                ? "hung"
-                                : WIFSIGNALED(ended.status)     ? "signal " + std::to_string(WTERMSIG(ended.status))
-                                : WEXITSTATUS(ended.status) != 0 ? "status " + std::to_string(WEXITSTATUS(ended.status))
-                                : isReport                       ? "report"
-                                                                 : "clean";
-        ++ends[end];
-        if (end != "clean" && firstReport.empty())
+        std::vector<std::string> command = in_command;
+        command.push_back(calls);
+        for (int run = 0; run < in_runs; ++run)
         {
-            firstReport = ended.errors.substr(0, 4000);
+            const ProgramRun ended = RunProgram(command, environment, std::chrono::seconds(30));
+            const std::string end = ended.End();
+            ++ends[std::string(calls) + ": " + end];
+            if (end != "clean" && firstReport.empty())
+            {
+                firstReport = calls + (": " + ended.output.substr(0, 4000));
+            }
         }
+        expected[std::string(calls) + ": clean"] = in_runs;
     }
-    EXPECT_EQ(ends, (std::map<std::string, int>{{"clean", in_runs}})) << firstReport;
+    EXPECT_EQ(ends, expected) << firstReport;
 }
 
 void HandleLifetimeScenarios::HoldNext(const std::string& in_regex, double in_seconds, const std::string& in_probe)

@@ -147,8 +147,10 @@ public:
     /// the records of the call before it), and each cancel succeeds.
     void CancelsAgainstExecutions(int in_executions);
 
-    /// Runs in_command (a program and its arguments) in_runs times; each run must end with
-    /// status 0 and no sanitizer report, within a bound.
+    /// Runs the exit program (in_command: ExitWhileCalling and its arguments but the last)
+    /// in_runs times with its second thread in each kind of call: connecting, executing with a
+    /// parameter, fetching as text, reading information, reading diagnostics and disconnecting.
+    /// Each run must end with status 0 and no sanitizer report, within a bound.
     static void RunsEndCleanly(const std::vector<std::string>& in_command, int in_runs);
 
 private:

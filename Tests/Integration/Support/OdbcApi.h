@@ -15,11 +15,13 @@
 #define PELTA_ODBC_API_FUNCTIONS(X)                                                                                    \
     X(SQLAllocHandle)                                                                                                  \
     X(SQLBindCol)                                                                                                      \
+    X(SQLBindParameter)                                                                                                \
     X(SQLCancel)                                                                                                       \
     X(SQLCloseCursor)                                                                                                  \
     X(SQLDisconnect)                                                                                                   \
     X(SQLDriverConnect)                                                                                                \
     X(SQLExecDirect)                                                                                                   \
+    X(SQLExecute)                                                                                                      \
     X(SQLFetch)                                                                                                        \
     X(SQLFetchScroll)                                                                                                  \
     X(SQLFreeHandle)                                                                                                   \

@@ -1,5 +1,6 @@
 #include "Support/TypedDataWrapper/Bulk/SqlToCBulkMatrix.h"
 
+#include "Support/ProcessStatic.h"
 #include "Support/TypedDataWrapper/Bulk/SqlToCBulkCells.h"
 
 #include "Support/InvalidOperationException.h"
@@ -76,9 +77,8 @@ const SqlToCBulkMatrix::Entry* SqlToCBulkMatrix::Find(TDWType in_source, TDWType
     {
         return nullptr;
     }
-    // Never destroyed: a thread still inside a call when the process exits may use it.
-    static const Cells& s_cells = *new Cells(JoinFamilies());
-    const std::optional<Entry>& cell = s_cells[in_source * TYPE_IDS + in_target];
+    static const ProcessStatic<Cells> s_cells(JoinFamilies());
+    const std::optional<Entry>& cell = (*s_cells)[in_source * TYPE_IDS + in_target];
     return cell.has_value() ? &*cell : nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "Support/EncodingConverter.h"
 #include "Support/EncodingConverterFactory.h"
 #include "Support/Platform.h"
+#include "Support/ProcessStatic.h"
 
 #include <algorithm>
 
@@ -18,9 +19,8 @@ const EncodingConverterFactory& GetConverterFactory()
         return platform->GetEncodingConverterFactory();
     }
     // The factory has no state; before the platform starts, a private one serves as well.
-    // Never destroyed: a thread still inside a call when the process exits may use it.
-    static const EncodingConverterFactory& s_factory = *new EncodingConverterFactory();
-    return s_factory;
+    static const ProcessStatic<EncodingConverterFactory> s_factory;
+    return *s_factory;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "Support/EncodingInfo.h"
 #include "Support/InvalidOperationException.h"
+#include "Support/ProcessStatic.h"
 
 #include <array>
 
@@ -77,9 +78,8 @@ SqlToCKernel SqlToCKernelTable::Find(TDWType in_source,
     {
         return nullptr;
     }
-    // Never destroyed: a thread still inside a call when the process exits may use it.
-    static const KernelCells& s_table = *new KernelCells(JoinFamilies());
-    const SqlToCKernel kernel = s_table[in_source * TDW_TYPE_TABLE_SIZE + in_target];
+    static const ProcessStatic<KernelCells> s_table(JoinFamilies());
+    const SqlToCKernel kernel = (*s_table)[in_source * TDW_TYPE_TABLE_SIZE + in_target];
     const bool isTextToText = in_source >= TDW_SQL_CHAR && in_source <= TDW_SQL_WLONGVARCHAR
         && (in_target == TDW_C_CHAR || in_target == TDW_C_WCHAR);
     if (isTextToText && in_sourceEncoding == in_targetEncoding && in_sourceEncoding != ENC_NONE)
