@@ -95,6 +95,17 @@ HandleValue ValueOf(const HandleEntry& in_claim)
     return in_claim.GetSlot()->GetHandle();
 }
 
+/// What a free that went ahead does once it has let go of the lists: destroys io_freed, ends
+/// io_claim, and only then gives the value back (in_release), so that it is never issued again
+/// while the object or the claim is still there.
+template <typename Object, typename Release>
+void Destroy(std::unique_ptr<Object>& io_freed, HandleEntry& io_claim, Release in_release)
+{
+    io_freed.reset();
+    io_claim.Release();
+    in_release();
+}
+
 } // namespace
 
 /// What HandleFree reaches in the objects' lists; each function is called with the list's lock
@@ -218,9 +229,7 @@ HandleFree::Outcome HandleFree::FreeStatement(Connection& io_connection, HandleE
     if (outcome == Outcome::FREED)
     {
         HandleFreeLists::CountOut(io_connection, 1, freed->HasOpenCursor() ? 1 : 0);
-        freed.reset();
-        io_claim.Release();
-        io_connection.GetEnvironment().GetDriver().UnregisterStatement(handle);
+        Destroy(freed, io_claim, [&] { io_connection.GetEnvironment().GetDriver().UnregisterStatement(handle); });
     }
     return outcome;
 }
@@ -260,9 +269,7 @@ HandleFree::Outcome HandleFree::FreeDescriptor(Connection& io_connection, Handle
     });
     if (outcome == Outcome::FREED)
     {
-        freed.reset();
-        io_claim.Release();
-        io_connection.GetEnvironment().GetDriver().UnregisterAppDescriptor(handle);
+        Destroy(freed, io_claim, [&] { io_connection.GetEnvironment().GetDriver().UnregisterAppDescriptor(handle); });
     }
     return outcome;
 }
@@ -291,9 +298,7 @@ HandleFree::Outcome HandleFree::FreeConnection(Environment& io_environment, Hand
     });
     if (outcome == Outcome::FREED)
     {
-        freed.reset();
-        io_claim.Release();
-        io_environment.GetDriver().UnregisterConnection(handle);
+        Destroy(freed, io_claim, [&] { io_environment.GetDriver().UnregisterConnection(handle); });
     }
     return outcome;
 }
@@ -328,9 +333,7 @@ HandleFree::Outcome HandleFree::FreeEnvironment(Driver& io_driver, HandleEntry& 
     });
     if (outcome == Outcome::FREED)
     {
-        freed.reset();
-        io_claim.Release();
-        io_driver.m_environments.Unregister(handle);
+        Destroy(freed, io_claim, [&] { io_driver.m_environments.Unregister(handle); });
     }
     return outcome;
 }

@@ -849,15 +849,8 @@ void HandleLifetimeScenarios::UncollectedExecutionHoldsTheStatement(int in_round
         const SQLHSTMT statement = session.NewAsynchronousStatement();
         const std::string text = "select " + std::to_string(48800 + round);
         ASSERT_EQ(m_api.SQLExecDirect(statement, Text(text), SQL_NTS), SQL_STILL_EXECUTING);
-        const Clock::time_point deadline = Clock::now() + BOUND;
-        while (!IsAnswered(text) && Clock::now() < deadline)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ASSERT_TRUE(IsAnswered(text));
-        // Time for the driver to read the answer; the execution has then ended uncollected. A
-        // free before would be refused as well.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // A free before the execution ends would be refused as well.
+        ASSERT_TRUE(WaitUntilEndedUncollected(text));
         const SQLRETURN refused = m_api.SQLFreeHandle(SQL_HANDLE_STMT, statement);
         EXPECT_EQ(Outcome(m_api, refused, SQL_HANDLE_STMT, statement), "-1 HY010") << "round " << round;
         if (refused == SQL_SUCCESS)
@@ -957,15 +950,9 @@ void HandleLifetimeScenarios::LateCancelKeepsAFailedExecutionsOutcome(int in_rou
     {
         const std::string text = "select * from no_table_" + std::to_string(round);
         ASSERT_EQ(m_api.SQLExecDirect(statement, Text(text), SQL_NTS), SQL_STILL_EXECUTING);
-        const Clock::time_point deadline = Clock::now() + BOUND;
-        while (!IsAnswered(text) && Clock::now() < deadline)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ASSERT_TRUE(IsAnswered(text));
-        // Time for the driver to read the answer: the cancel comes once the execution has ended.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(WaitUntilEndedUncollected(text));
         EXPECT_EQ(m_api.SQLCancel(statement), SQL_SUCCESS);
+        const Clock::time_point deadline = Clock::now() + BOUND;
         SQLRETURN collected = SQL_STILL_EXECUTING;
         while (collected == SQL_STILL_EXECUTING && Clock::now() < deadline)
         {
@@ -1357,6 +1344,18 @@ bool HandleLifetimeScenarios::WaitUntilHeld()
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
+}
+
+bool HandleLifetimeScenarios::WaitUntilEndedUncollected(const std::string& in_text)
+{
+    const Clock::time_point deadline = Clock::now() + BOUND;
+    while (!IsAnswered(in_text) && Clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // Time for the driver to read the answer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return IsAnswered(in_text);
 }
 
 bool HandleLifetimeScenarios::IsAnswered(const std::string& in_text)

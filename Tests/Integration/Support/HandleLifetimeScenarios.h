@@ -161,6 +161,11 @@ private:
     /// Returns once the held statement has reached the server: true, or false after a bound.
     bool WaitUntilHeld();
 
+    /// Returns once the server has answered the asynchronous execution of in_text and the driver
+    /// has had time to read the answer, so that the execution has ended and waits to be
+    /// collected: true, or false after a bound.
+    bool WaitUntilEndedUncollected(const std::string& in_text);
+
     /// Whether the server has answered the statement whose text is in_text exactly.
     bool IsAnswered(const std::string& in_text);
 
