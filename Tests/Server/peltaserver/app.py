@@ -2,19 +2,24 @@
 statement request is answered (faults first, then canned replies, then SQLite)."""
 
 import threading
-import time
 from urllib.parse import parse_qs
 
 from . import sample_data, wire
 from .canned import CannedReplies
 from .control import ControlApi, FaultBook, RequestLog
 from .engine import Database
+from .eras import Eras
 from .transport import Listener, Reply
 from .wire import ServerError
 
 
 def _json(status, obj):
     return Reply(status, wire.encode(obj))
+
+
+def _voided():
+    return _json(503, {"error": {"code": wire.INTERNAL_ERROR,
+                                 "message": "A reset of the test server voided this request"}})
 
 
 class Service:
@@ -30,6 +35,7 @@ class Service:
         self.faults = FaultBook(max_delay)
         self.log = RequestLog(log_limit)
         self.canned = CannedReplies()
+        self.eras = Eras()
         ports = list(ports) + [0] * (listeners - len(ports))
         self.listeners = [Listener(i, self.handle, port, self._connected, self._refuse_continue)
                           for i, port in enumerate(ports)]
@@ -54,6 +60,9 @@ class Service:
                               for l in self.listeners]}
 
     def reset(self, data=False):
+        self.eras.advance(lambda: self._clear(data))
+
+    def _clear(self, data):
         self.faults.clear()
         self.canned.clear()
         for listener in self.listeners:
@@ -69,17 +78,32 @@ class Service:
 
     def _refuse_continue(self, request):
         """417 in place of "100 Continue" when a fault asks for it, else None."""
-        fault = self.faults.take(request, None, asks_continue=True)
-        if fault is None:
-            return None
-        entry = self.log.record(request, "refused", None)
-        entry.fault, entry.status = fault.id, 417
-        self.log.count(request.listener.index, "requests", request.method.lower(), "refused",
-                       "faults")
+        with self.eras.acting():
+            fault = self.faults.take(request, None, asks_continue=True)
+            if fault is None:
+                return None
+            entry = self.log.record(request, "refused", None)
+            entry.fault, entry.status = fault.id, 417
+            self.log.count(request.listener.index, "requests", request.method.lower(), "refused",
+                           "faults")
         return Reply(417, b"Expectation Failed", [("Content-Type", "text/plain")])
 
     def handle(self, request):
-        """Answers one request of a statement listener."""
+        """Answers one request of a statement listener, unless a reset came while a fault held
+        it: the request then belongs to a test that is over."""
+        with self.eras.acting() as era:
+            statement, parse_error, entry, fault = self._receive(request)
+        if fault is not None and fault.delay:
+            self.eras.hold(era, fault.delay)
+        if self.eras.begin(era) is None:
+            return _voided()
+        try:
+            return self._reply(request, statement, parse_error, entry, fault)
+        finally:
+            self.eras.end()
+
+    def _receive(self, request):
+        """Logs and counts the request and takes the fault that matches it."""
         statement, parse_error, kind = None, None, "other"
         if request.method == "GET":
             kind = "probe"
@@ -100,8 +124,9 @@ class Service:
             entry.fault = fault.id
             counted.append("faults")
         self.log.count(request.listener.index, *counted)
-        if fault is not None and fault.delay:
-            time.sleep(fault.delay)
+        return statement, parse_error, entry, fault
+
+    def _reply(self, request, statement, parse_error, entry, fault):
         reply = fault.fixed_reply() if fault is not None else None
         if reply is None:
             reply = self._answer(request, statement, parse_error,

@@ -221,7 +221,8 @@ class ControlApi:
 
     GET  /status                    ports, listener states
     POST /reset                     faults, log, counters, canned replies cleared, listeners up;
-                                    {"data": true} also drops every table (and reloads samples)
+                                    {"data": true} also drops every table (and reloads samples);
+                                    requests held by a delay are voided (see Eras)
     POST /listeners/<i>/down|up     close or reopen a statement listener
     POST /faults                    add a fault (see Fault); GET /faults lists them
     POST /faults/clear

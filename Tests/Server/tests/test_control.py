@@ -4,6 +4,7 @@ import base64
 import http.client
 import json
 import socket
+import time
 import unittest
 from types import SimpleNamespace
 
@@ -95,6 +96,38 @@ class Listeners(ServerTestCase):
         self.assertEqual(200, sql(self.server, "select 1")[0])
         self.assertEqual([0, -1], [f["times_left"] for f in
                                    self.server.control("GET", "/faults")[1]["faults"]])
+
+
+class Resets(ServerTestCase):
+    def wait_for(self, condition):
+        deadline = time.monotonic() + WAIT
+        while not condition():
+            self.assertLess(time.monotonic(), deadline, "waited in vain")
+            time.sleep(0.01)
+
+    def test_a_request_held_by_a_delay_does_nothing_once_the_next_test_has_reset(self):
+        # A test whose client gives up on a held insert; then the next test, which resets and
+        # makes its table anew: the insert must neither land there nor take a listener down.
+        port = self.server.ports[0]
+        for fault in ({}, {"down": True}):
+            with self.subTest(**fault):
+                self.server.control("POST", "/reset", {"data": True})
+                self.ok("create table t (a integer)")
+                self.server.fault(method="POST", stmt_regex="^insert", delay=10, **fault)
+                with socket.create_connection(("127.0.0.1", port), timeout=WAIT) as held:
+                    held.sendall(statement_bytes(port, "insert into t values (1)"))
+                    self.wait_for(lambda: self.server.counters()["total"].get("faults") == 1)
+
+                    self.server.control("POST", "/reset", {"data": True})
+                    self.ok("create table t (a integer)")
+                    self.ok("insert into t values (2)")
+                    reply = read_reply(held)
+                rows = self.server.control("POST", "/sql", {"stmt": "select a from t"})[1]["rows"]
+                self.assertEqual([[2]], rows)
+                self.assertEqual([True], [l["up"] for l in
+                                          self.server.control("GET", "/status")[1]["listeners"]])
+                self.assertTrue(reply.startswith(b"HTTP/1.1 503 "), reply)
+                self.assertIn(b"voided", reply)
 
 
 class ReplacedReplies(ServerTestCase):
