@@ -306,7 +306,6 @@ int main(int argc, char** argv)
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
 
     Pelta::Test::TestServerOptions options;
-    options.maxSeconds = 1800;
     options.extraArguments = {"--log-limit", "1"};
     Pelta::Test::TestServer server(options);
     const Pelta::Test::ControlReply canned = server.Control("POST", "/canned", CannedRequest(rows));

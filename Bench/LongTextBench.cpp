@@ -167,7 +167,6 @@ int main(int argc, char** argv)
     }
 
     Pelta::Test::TestServerOptions options;
-    options.maxSeconds = 3600;
     options.extraArguments = {"--log-limit", "1"};
     Pelta::Test::TestServer server(options);
     setenv("no_proxy", "127.0.0.1,localhost", 1);

@@ -291,7 +291,6 @@ int main(int argc, char** argv)
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
 
     Pelta::Test::TestServerOptions options;
-    options.maxSeconds = 3600;
     options.extraArguments = {"--log-limit", "1"};
     Pelta::Test::TestServer server(options);
     const std::string canned = std::string("{\"stmt\":\"") + STATEMENT + "\",\"generate\":{\"rows\":" + std::to_string(rows)

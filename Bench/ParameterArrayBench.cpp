@@ -237,7 +237,6 @@ int main(int argc, char** argv)
         ScopedEnvironment user("ODBCINI", profile / "odbc.ini");
         ScopedEnvironment noProxy("no_proxy", std::string("127.0.0.1,localhost"));
         Pelta::Test::TestServerOptions options;
-        options.maxSeconds = 3600;
         options.extraArguments = {"--log-limit", "4"};
         Pelta::Test::TestServer server(options);
         const std::string canned = "{\"stmt\":" + JsonString(STATEMENT) + ",\"body\":" + JsonString(CannedReply(sets)) + "}";

@@ -91,7 +91,6 @@ int main(int argc, char** argv)
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
 
     Pelta::Test::TestServerOptions options;
-    options.maxSeconds = 1800;
     options.extraArguments = {"--log-limit", "1"};
     Pelta::Test::TestServer server(options);
 

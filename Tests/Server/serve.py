@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs the test server. Its first line on standard output is {"ports":[...],"control":port};
-it prints nothing else there. It stops by itself after --max-seconds, on POST /stop to the control
-port, and, with --watch-stdin, when its standard input closes (its parent went away)."""
+it prints nothing else there. It stops on POST /stop to the control port, on a signal, and, with
+--watch-stdin, when its standard input closes: a test that starts it holds the other end, so that
+the server lives as long as the test's process and ends with it, however that ends."""
 
 import argparse
 import json
@@ -22,8 +23,6 @@ def main():
     parser.add_argument("--sample-data", action="store_true", help="load the sample tables")
     parser.add_argument("--cluster-name", default="test-cluster")
     parser.add_argument("--version-number", default="1.0.0")
-    parser.add_argument("--max-seconds", type=float, default=600.0,
-                        help="lifetime limit (default 600)")
     parser.add_argument("--max-delay", type=float, default=10.0,
                         help="the longest delay a fault may ask for (default 10)")
     parser.add_argument("--log-limit", type=int, default=20000, help="request log entries kept")
@@ -32,8 +31,8 @@ def main():
     args = parser.parse_args()
     if args.listeners < len(args.port):
         args.listeners = len(args.port)
-    if not 0 < args.max_seconds <= 24 * 3600 or args.max_delay < 0:
-        parser.error("--max-seconds must be in (0, 86400] and --max-delay not negative")
+    if args.max_delay < 0:
+        parser.error("--max-delay must not be negative")
 
     service = Service(args.listeners, args.port, args.control_port, args.database,
                       args.cluster_name, args.version_number, args.max_delay, args.sample_data,
@@ -50,7 +49,7 @@ def main():
             service.stop()
         threading.Thread(target=watch, daemon=True).start()
 
-    service.stopped.wait(args.max_seconds)
+    service.stopped.wait()
     service.shutdown()
     sys.stdout.flush()
     sys.stderr.flush()

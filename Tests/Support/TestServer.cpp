@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -79,8 +78,7 @@ TestServer::TestServer(const TestServerOptions& in_options)
     // async-signal-safe calls are made.
     std::vector<std::string> arguments = {
         PELTA_PYTHON3, "-B", PELTA_TEST_SERVER_SCRIPT, "--watch-stdin",
-        "--listeners", std::to_string(in_options.listeners),
-        "--max-seconds", std::to_string(in_options.maxSeconds)};
+        "--listeners", std::to_string(in_options.listeners)};
     if (in_options.sampleData)
         arguments.push_back("--sample-data");
     arguments.insert(arguments.end(), in_options.extraArguments.begin(),
@@ -100,14 +98,9 @@ TestServer::TestServer(const TestServerOptions& in_options)
         close(output[1]);
         throw std::runtime_error("TestServer: pipe failed");
     }
-    const pid_t parent = getpid();
     m_pid = fork();
     if (m_pid == 0)
     {
-        // The server dies with this process even when the destructor never runs.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent)
-            _exit(126);
         dup2(input[0], STDIN_FILENO);
         dup2(output[1], STDOUT_FILENO);
         execv(argv[0], argv.data());
@@ -121,7 +114,10 @@ TestServer::TestServer(const TestServerOptions& in_options)
         close(input[1]);
         throw std::runtime_error("TestServer: fork failed");
     }
-    // The server reads its standard input until the end: it stops when this end closes.
+    // The server reads its standard input until the end: it stops when this end closes, in Stop
+    // or when this process ends, even by a signal. The end is closed on exec, so that no program
+    // the test runs keeps the server alive. (A parent-death signal would come when the thread
+    // that started the server ends, not the process.)
     m_stdin = input[1];
     try
     {

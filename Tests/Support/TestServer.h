@@ -17,8 +17,6 @@ struct TestServerOptions
     int listeners = 1;
     /// Load the sample tables: one per server column type, and one with a two-column key.
     bool sampleData = false;
-    /// The server ends itself after this many seconds, whatever happens to the test.
-    int maxSeconds = 300;
     /// Further command-line arguments for the server (see Tests/Server/serve.py --help).
     std::vector<std::string> extraArguments;
 };
@@ -32,8 +30,9 @@ struct ControlReply
 
 /// The protocol test server (Tests/Server/serve.py) as a child process of one test. The
 /// constructor starts it and reads its ports from its first line of output; the destructor kills
-/// and reaps it. The server also ends by itself when its lifetime is over or when this process
-/// dies, so it never outlives the test.
+/// and reaps it. The server ends when its standard input closes, whose other end only this
+/// process holds: it lives as long as the test needs it, however long that is, and never
+/// outlives the test, however the test ends.
 class TestServer
 {
 public:

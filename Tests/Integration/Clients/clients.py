@@ -57,8 +57,7 @@ class Setting:
     def __init__(self):
         self.directory = tempfile.TemporaryDirectory(prefix="pelta-clients-")
         self.server = subprocess.Popen(
-            [sys.executable, "-B", os.environ["PELTA_TEST_SERVER"], "--sample-data", "--watch-stdin",
-             "--max-seconds", "600"],
+            [sys.executable, "-B", os.environ["PELTA_TEST_SERVER"], "--sample-data", "--watch-stdin"],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         first_line = json.loads(self.server.stdout.readline())
         self.port = first_line["ports"][0]

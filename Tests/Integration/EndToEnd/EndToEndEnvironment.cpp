@@ -12,7 +12,6 @@ void EndToEndEnvironment::SetUp()
 {
     TestServerOptions options;
     options.sampleData = true;
-    options.maxSeconds = 900;
     options.extraArguments = {"--cluster-name", CLUSTER_NAME, "--version-number", VERSION_NUMBER};
     s_server = std::make_unique<TestServer>(options);
     s_profile = std::make_unique<OdbcProfile>(PELTA_ODBCINST_TEMPLATE, PELTA_LIBRARY,

@@ -17,7 +17,7 @@ WAIT = 30  # upper bound of every wait, in seconds
 class Server:
     def __init__(self, *args):
         self.process = subprocess.Popen(
-            [sys.executable, SERVE, "--max-seconds", "300", "--watch-stdin", *args],
+            [sys.executable, SERVE, "--watch-stdin", *args],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         ready, _, _ = select.select([self.process.stdout], [], [], WAIT)
         line = self.process.stdout.readline() if ready else b""

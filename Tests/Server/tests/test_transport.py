@@ -1,7 +1,9 @@
 """The HTTP side: the driver's exact request bytes, keep-alive, Expect: 100-continue, several
-listeners over one database, and the bounded lifetime."""
+listeners over one database, and a lifetime bound to the process that starts the server."""
 
+import http.client
 import json
+import select
 import socket
 from collections import Counter
 import subprocess
@@ -116,18 +118,49 @@ class SharedDatabase(ServerTestCase):
         self.assertEqual([0, 1, 2], listeners)
 
 
+# Starts the server as a test would, with its own output as the server's, and waits.
+PARENT = """import subprocess, sys
+subprocess.Popen([sys.executable, sys.argv[1], "--watch-stdin"], stdin=subprocess.PIPE)
+sys.stdin.read()
+"""
+
+
+def control_request(port, method, path):
+    conn = http.client.HTTPConnection("127.0.0.1", port, timeout=WAIT)
+    try:
+        conn.request(method, path, body=b"{}" if method == "POST" else None)
+        return conn.getresponse().status
+    finally:
+        conn.close()
+
+
 class Lifetime(unittest.TestCase):
-    def test_server_stops_by_itself_after_its_lifetime(self):
-        process = subprocess.Popen([sys.executable, SERVE, "--max-seconds", "1"],
-                                   stdout=subprocess.PIPE)
+    def test_server_ends_when_the_process_that_started_it_is_killed(self):
+        # Killed, the parent closes nothing itself: the system closes its end of the server's
+        # input. The server then ends, which closes the last writing end of the shared output.
+        parent = subprocess.Popen([sys.executable, "-c", PARENT, SERVE],
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        control = None
         try:
-            self.assertIn(b'"ports"', process.stdout.readline())
-            self.assertEqual(0, process.wait(WAIT))
+            ready, _, _ = select.select([parent.stdout], [], [], WAIT)
+            self.assertTrue(ready, "the server did not start")
+            control = json.loads(parent.stdout.readline())["control"]
+            self.assertEqual(200, control_request(control, "GET", "/status"))
+
+            parent.kill()
+            parent.wait()
+            ready, _, _ = select.select([parent.stdout], [], [], WAIT)
+            self.assertTrue(ready, "the server outlived its parent")
+            self.assertEqual(b"", parent.stdout.read())
+            control = None
         finally:
-            if process.poll() is None:
-                process.kill()
-                process.wait()
-            process.stdout.close()
+            if control is not None:
+                control_request(control, "POST", "/stop")
+            if parent.poll() is None:
+                parent.kill()
+                parent.wait()
+            parent.stdin.close()
+            parent.stdout.close()
 
     def test_server_stops_when_its_parent_closes_standard_input(self):
         server = Server()
