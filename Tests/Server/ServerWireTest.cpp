@@ -6,8 +6,15 @@
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 
 using Pelta::Test::TestServer;
 using Pelta::Test::TestServerOptions;
@@ -79,13 +86,25 @@ private:
     curl_slist* m_headers;
 };
 
+// Stops a server through its control port, which no TestServer of this process owns.
+void StopServer(const std::string& in_control)
+{
+    CURL* curl = curl_easy_init();
+    const std::string url = "http://" + in_control + "/stop";
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "{}");
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
+    curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+}
+
 class ServerWire : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
         curl_global_init(CURL_GLOBAL_DEFAULT);
-        s_server = new TestServer(TestServerOptions{2, false, 300, {}});
+        s_server = new TestServer(TestServerOptions{2, false, {}});
     }
     static void TearDownTestSuite()
     {
@@ -220,7 +239,7 @@ TEST_F(ServerWire, InjectedConnectionFaultsReachTheClientAsTransportErrors)
 
 TEST(TestServerLauncher, ReportsDistinctPortsAndIsGoneAfterStop)
 {
-    TestServer server(TestServerOptions{3, true, 60, {}});
+    TestServer server(TestServerOptions{3, true, {}});
     ASSERT_EQ(3u, server.Ports().size());
     EXPECT_NE(server.Port(0), server.Port(1));
     EXPECT_NE(server.Port(1), server.Port(2));
@@ -234,6 +253,56 @@ TEST(TestServerLauncher, ReportsDistinctPortsAndIsGoneAfterStop)
     DriverLikeClient client;
     EXPECT_EQ(CURLE_COULDNT_CONNECT, client.Get(server.Address(0)).result);
     EXPECT_THROW(server.Control("GET", "/status"), std::runtime_error);
+}
+
+TEST(TestServerLauncher, OutlivesTheThreadThatStartedIt)
+{
+    // A fixture may start its server on first use, which can be on a worker thread.
+    std::unique_ptr<TestServer> server;
+    std::thread([&server] { server = std::make_unique<TestServer>(); }).join();
+    EXPECT_EQ(200, server->Control("GET", "/status").status);
+}
+
+TEST(TestServerLauncher, EndsWithTheProcessThatStartedItEvenOneKilledOutright)
+{
+    // No destructor runs in a killed process: the system closes its end of the server's input.
+    int portPipe[2];
+    ASSERT_EQ(0, pipe(portPipe));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        close(portPipe[0]);
+        try
+        {
+            TestServer server;
+            const std::string address = "127.0.0.1:" + std::to_string(server.ControlPort());
+            if (write(portPipe[1], address.data(), address.size()) == ssize_t(address.size()))
+                raise(SIGKILL);
+        }
+        catch (...)
+        {
+        }
+        _exit(1);
+    }
+    close(portPipe[1]);
+    char buffer[64];
+    const ssize_t length = read(portPipe[0], buffer, sizeof buffer);
+    close(portPipe[0]);
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child did not start the server";
+    const std::string control(buffer, size_t(std::max<ssize_t>(length, 0)));
+
+    // The bound only keeps a failure finite: the server ends within moments.
+    DriverLikeClient client;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (client.Get(control).result != CURLE_COULDNT_CONNECT && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool isGone = client.Get(control).result == CURLE_COULDNT_CONNECT;
+    if (!isGone)
+        StopServer(control);
+    EXPECT_TRUE(isGone) << "the server outlived the process that started it";
 }
 
 } // namespace
