@@ -182,11 +182,26 @@ class _Server(socketserver.ThreadingMixIn, socketserver.TCPServer):
     block_on_close = False
 
 
+def _reserve(port):
+    """A socket bound to the port without listening: connections to it are refused, and no
+    other socket takes the port, not even as the local port of a connection, which the system
+    picks among the ports no socket is bound to. None when the port is taken already."""
+    sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    try:
+        sock.bind((HOST, port))
+    except OSError:
+        sock.close()
+        return None
+    return sock
+
+
 class Listener:
     """One port. handle(request) -> Reply runs on the connection's thread, and so does
     refuse_continue(request) -> Reply or None for a request that asks for "100 Continue", before
     its body is read. Taking a listener down closes its port and every open connection, as a
-    server that went away would; bringing it up again listens on the same port."""
+    server that went away would, and keeps the port for it; bringing it up again listens on the
+    same port."""
 
     _ids = itertools.count(1)
 
@@ -198,6 +213,7 @@ class Listener:
         self.port = port
         self._server = None
         self._thread = None
+        self._reserved = None
         self._connections = {}
         self._lock = threading.Lock()
 
@@ -209,7 +225,18 @@ class Listener:
         with self._lock:
             if self._server is not None:
                 return
-            server = _Server((HOST, self.port), _Handler)
+            server = _Server((HOST, self.port), _Handler, bind_and_activate=False)
+            try:
+                if self._reserved is None:
+                    server.server_bind()
+                else:
+                    server.socket.close()
+                    server.socket, self._reserved = self._reserved, None
+                    server.server_address = server.socket.getsockname()
+                server.server_activate()
+            except OSError:
+                server.server_close()
+                raise
             server.listener = self
             self.port = server.server_address[1]
             self._server = server
@@ -228,6 +255,9 @@ class Listener:
             return
         server.shutdown()
         server.server_close()
+        reserved = _reserve(self.port)
+        with self._lock:
+            self._reserved = reserved
         for sock in connections:
             try:
                 sock.shutdown(socket.SHUT_RDWR)

@@ -1,6 +1,7 @@
 """The control port: each failure it can inject, the request log, counters and reset."""
 
 import base64
+import errno
 import http.client
 import json
 import socket
@@ -68,6 +69,20 @@ class Listeners(ServerTestCase):
         with self.assertRaises(ConnectionRefusedError):
             socket.create_connection(("127.0.0.1", port), timeout=WAIT).close()
         self.assertEqual(["statement"], [e["kind"] for e in self.server.log() if e["listener"] == 0])
+
+    def test_a_down_listener_keeps_its_port_from_other_sockets(self):
+        # A client's connection may take as its own any port no socket is bound to, and keep
+        # the listener from coming back up.
+        port = self.server.ports[1]
+        self.server.control("POST", "/listeners/1/down", {})
+        with socket.socket() as other:
+            with self.assertRaises(OSError) as refused:
+                other.bind(("127.0.0.1", port))
+            self.assertEqual(errno.EADDRINUSE, refused.exception.errno)
+        with self.assertRaises(ConnectionRefusedError):
+            socket.create_connection(("127.0.0.1", port), timeout=WAIT).close()
+        self.assertEqual(200, self.server.control("POST", "/reset", {})[0])
+        self.assertEqual(200, sql(self.server, "select 1", listener=1)[0])
 
     def test_unknown_listener_is_refused(self):
         for index in ("2", "-1", "x"):

@@ -181,7 +181,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(nullptr, s_server);
-        ASSERT_EQ(200, s_server->Control("POST", "/reset", "{\"data\":true}").status);
+        const ControlReply reset = s_server->Control("POST", "/reset", "{\"data\":true}");
+        ASSERT_EQ(200, reset.status) << reset.body;
     }
 
     const TestServer& Server() const { return *s_server; }
