@@ -283,6 +283,9 @@ TEST_F(PeltaAPIPoolTest, AnInactiveServerAtConstructionTurnsThePoolOn)
 TEST_F(PeltaAPIPoolTest, StatementsOfOneConnectionOnSeveralThreadsKeepEachServerInOneQueue)
 {
     UseServers({0, 1, 2});
+    // Not due within the test, however long a loaded machine makes it: a server taken back
+    // would be in rotation, unchecked, at the end.
+    m_settings.reEntryTime = 60;
     SetListener(2, false);
     std::vector<std::thread> threads;
     std::vector<std::string> failures;
