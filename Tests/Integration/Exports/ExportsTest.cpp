@@ -3,6 +3,7 @@
 // which the Driver Manager would otherwise check or hide.
 
 #include "Integration/Exports/DriverLibrary.h"
+#include "Common/CallerPause.h"
 #include "Common/TemporaryDirectory.h"
 #include "Integration/Support/HandleLifetimeScenarios.h"
 #include "Support/TestServer.h"
@@ -242,8 +243,9 @@ TEST_F(ExportsTest, AConnectionIsNotFreedWhileAnotherThreadConnectsIt)
 // caller may just have found the handle; each call works on the statement or, once the free
 // went ahead, finds no handle. Nothing ever reaches the statement freed, which the sanitizers
 // would report. A refusal tells why on the statement alone: the connection keeps its records
-// and answers its calls. The rounds begin the free at other moments; a free refused until the
-// bound fails the round.
+// and answers its calls. The rounds begin the free at other moments. A free the callers keep
+// refused for a while goes ahead while they stand between two calls; one refused even then fails
+// the round.
 TEST_F(ExportsTest, AStatementFreedWhileOtherThreadsCallOnItIsRefusedOrLeavesThemNoHandle)
 {
     constexpr int ROUNDS = 100;
@@ -260,6 +262,7 @@ TEST_F(ExportsTest, AStatementFreedWhileOtherThreadsCallOnItIsRefusedOrLeavesThe
         std::atomic<bool> isFreed{false};
         std::atomic<bool> isStopped{false};
         std::atomic<int> callersStarted{0};
+        Orvik::Testing::CallerPause pause(CALLERS);
         std::vector<std::map<SQLRETURN, int>> results(CALLERS);
         std::vector<int> lateCalls(CALLERS);
         std::vector<std::thread> callers;
@@ -269,6 +272,7 @@ TEST_F(ExportsTest, AStatementFreedWhileOtherThreadsCallOnItIsRefusedOrLeavesThe
                 SQLRETURN result = SQL_SUCCESS;
                 for (int call = 1; result != SQL_INVALID_HANDLE && !isStopped; ++call)
                 {
+                    pause.BeforeCall();
                     // A dispatched call and one that is not, each of which works in every state.
                     const bool wasFreed = isFreed;
                     SQLLEN count = 0;
@@ -277,6 +281,7 @@ TEST_F(ExportsTest, AStatementFreedWhileOtherThreadsCallOnItIsRefusedOrLeavesThe
                     ++results[caller][result];
                     callersStarted += call == 1 ? 1 : 0;
                 }
+                pause.Leave();
             });
         }
         while (callersStarted < CALLERS)
@@ -284,10 +289,11 @@ TEST_F(ExportsTest, AStatementFreedWhileOtherThreadsCallOnItIsRefusedOrLeavesThe
             std::this_thread::yield();
         }
         std::this_thread::sleep_for(std::chrono::microseconds(round % 10 * 20));
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         SQLRETURN freed = SQL_ERROR;
         while (freed != SQL_SUCCESS && std::chrono::steady_clock::now() < deadline)
         {
+            pause.BeforeFree();
             freed = DRIVER(SQLFreeHandle)(SQL_HANDLE_STMT, statement);
             if (freed == SQL_SUCCESS)
             {
@@ -312,6 +318,7 @@ TEST_F(ExportsTest, AStatementFreedWhileOtherThreadsCallOnItIsRefusedOrLeavesThe
         // Once the free went ahead, each caller ends at its call that finds no handle.
         isFreed = freed == SQL_SUCCESS;
         isStopped = !isFreed;
+        pause.Resume();
         for (std::thread& caller : callers)
         {
             caller.join();

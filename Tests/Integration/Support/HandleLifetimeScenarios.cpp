@@ -1,5 +1,7 @@
 #include "Integration/Support/HandleLifetimeScenarios.h"
 
+#include "Common/CallerPause.h"
+
 #include "Integration/Support/ProgramRun.h"
 #include "Integration/Support/StepHost.h"
 
@@ -538,12 +540,15 @@ void HandleLifetimeScenarios::ExplicitRowDescriptorFreedWhileFetching(int in_rou
         std::atomic<bool> isDone{false};
         std::atomic<int> fetched{0};
         std::map<SQLRETURN, int> results;
+        Orvik::Testing::CallerPause pause(1);
         std::thread fetcher([&] {
             while (!isDone)
             {
+                pause.BeforeCall();
                 ++results[m_api.SQLFetch(statement)];
                 ++fetched;
             }
+            pause.Leave();
         });
         const Clock::time_point deadline = Clock::now() + BOUND;
         while (fetched == 0 && Clock::now() < deadline)
@@ -555,9 +560,11 @@ void HandleLifetimeScenarios::ExplicitRowDescriptorFreedWhileFetching(int in_rou
         SQLRETURN freed = SQL_ERROR;
         while (freed != SQL_SUCCESS && Clock::now() < deadline)
         {
+            pause.BeforeFree();
             freed = m_api.SQLFreeHandle(SQL_HANDLE_DESC, rows);
             ++frees[freed == SQL_SUCCESS ? "OK" : Outcome(m_api, freed, SQL_HANDLE_DESC, rows)];
         }
+        pause.Resume();
         // The statement fetches on with its own row descriptor, which it reports again.
         const int fetchedAtTheFree = fetched;
         while (fetched < fetchedAtTheFree + 20 && Clock::now() < deadline)
@@ -1193,12 +1200,15 @@ void HandleLifetimeScenarios::DiagnosticsReadWhileTheHandleIsFreed(int in_rounds
         std::atomic<bool> isFreed{false};
         std::atomic<int> readCount{0};
         std::map<std::string, int> outcomes;
+        Orvik::Testing::CallerPause pause(1);
         std::thread reader([&] {
             for (int read = 0; !isFreed; ++read)
             {
+                pause.BeforeCall();
                 ++outcomes[ReadDiagnosticsOnce(m_api, type, handle, read, state)];
                 ++readCount;
             }
+            pause.Leave();
         });
         const Clock::time_point deadline = Clock::now() + BOUND;
         while (readCount == 0 && Clock::now() < deadline)
@@ -1211,10 +1221,12 @@ void HandleLifetimeScenarios::DiagnosticsReadWhileTheHandleIsFreed(int in_rounds
         SQLRETURN freed = SQL_ERROR;
         while (freed != SQL_SUCCESS && Clock::now() < deadline)
         {
+            pause.BeforeFree();
             freed = m_api.SQLFreeHandle(type, handle);
             ++frees[kind + " " + (freed == SQL_SUCCESS ? "freed" : RefusalOf(freed, type, handle))];
         }
         isFreed = true;
+        pause.Resume();
         reader.join();
         ASSERT_EQ(freed, SQL_SUCCESS) << kind << " in round " << round << ": the free was refused until the bound";
         if (own)

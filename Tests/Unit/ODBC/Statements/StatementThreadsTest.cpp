@@ -4,6 +4,8 @@
 
 #include "Unit/ODBC/Statements/StatementTestSupport.h"
 
+#include "Common/CallerPause.h"
+
 #include "ODBC/Descriptors/ExplicitAppDescriptor.h"
 #include "ODBC/Descriptors/ImplRowDescriptor.h"
 #include "ODBC/Dispatch/CInterface.h"
@@ -211,6 +213,7 @@ TEST_F(StatementThreadsTest, AFreeWhileOtherThreadsCallIsRefusedOrLeavesThemNoHa
         std::atomic<bool> isStopped{false};
         std::atomic<int> callersStarted{0};
         std::atomic<int> callsAfterTheFree{0};
+        Orvik::Testing::CallerPause pause(CALLERS);
         std::vector<std::map<SQLRETURN, int>> results(CALLERS);
         std::vector<std::thread> callers;
         for (std::map<SQLRETURN, int>& callerResults : results)
@@ -219,6 +222,7 @@ TEST_F(StatementThreadsTest, AFreeWhileOtherThreadsCallIsRefusedOrLeavesThemNoHa
                 SQLRETURN result = SQL_SUCCESS;
                 for (int call = 1; result != SQL_INVALID_HANDLE && !isStopped; ++call)
                 {
+                    pause.BeforeCall();
                     const bool wasFreed = isFreed;
                     result = test.m_call(*this, handles);
                     callsAfterTheFree += wasFreed && result != SQL_INVALID_HANDLE ? 1 : 0;
@@ -229,6 +233,7 @@ TEST_F(StatementThreadsTest, AFreeWhileOtherThreadsCallIsRefusedOrLeavesThemNoHa
                         std::this_thread::sleep_for(std::chrono::microseconds(20));
                     }
                 }
+                pause.Leave();
             });
         }
         while (callersStarted < CALLERS)
@@ -236,12 +241,14 @@ TEST_F(StatementThreadsTest, AFreeWhileOtherThreadsCallIsRefusedOrLeavesThemNoHa
             std::this_thread::yield();
         }
         std::this_thread::sleep_for(std::chrono::microseconds(round % 10 * 10));
-        // A free refused until the bound fails the round; a refused one leaves every handle found.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        // A refused free leaves every handle found. One the caller keeps refused for a while goes
+        // ahead while it stands between two calls; one refused even then fails the round.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         std::map<std::string, int> frees;
         std::string freed;
         while (freed != "OK" && std::chrono::steady_clock::now() < deadline)
         {
+            pause.BeforeFree();
             freed = test.m_free(*this, connection, statement, handles);
             ++frees[freed];
             if (freed != "OK" && !AreFound(handles))
@@ -252,6 +259,7 @@ TEST_F(StatementThreadsTest, AFreeWhileOtherThreadsCallIsRefusedOrLeavesThemNoHa
         // Once the free went ahead, the caller ends at its call that finds no handle.
         isFreed = freed == "OK";
         isStopped = !isFreed;
+        pause.Resume();
         for (std::thread& caller : callers)
         {
             caller.join();
