@@ -16,6 +16,8 @@ test finds them there): a second build does not fit in a test's time.
 The Python block runs against the data source the shell blocks made, and must print the text
 block that follows it."""
 
+import contextlib
+import fcntl
 import json
 import os
 import re
@@ -77,6 +79,7 @@ class Sandbox:
 
     def __init__(self):
         build = os.environ["PELTA_BUILD_DIR"]
+        self._build = build
         self._directory = tempfile.TemporaryDirectory(prefix="pelta-readme-")
         root = self._directory.name
         self.prefix = os.path.join(root, "usr-local")
@@ -134,6 +137,14 @@ class Sandbox:
                 raise AssertionError("this install would leave the sandbox: " + line)
         return self.run("".join(lines))
 
+    @contextlib.contextmanager
+    def build_tree_held(self):
+        """An install writes the tree's install_manifest.txt, which the uninstall reads: runs of
+        this test side by side on one tree take turns from an install to its uninstall."""
+        with open(os.path.join(self._build, ".readme-install.lock"), "w") as lock:
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            yield
+
     def start_server(self, text):
         """Starts the README's test server on a free port; it ends when this process does."""
         (line,) = commands(text)
@@ -172,7 +183,8 @@ class ReadmeRoadTest(unittest.TestCase):
         cls.blocks = dict(read_blocks())
         cls.sandbox = Sandbox()
         cls.addClassCleanup(cls.sandbox.close)
-        cls.installed = cls.sandbox.install(cls.blocks[INSTALL])
+        with cls.sandbox.build_tree_held():
+            cls.installed = cls.sandbox.install(cls.blocks[INSTALL])
         cls.sandbox.start_server(cls.blocks[SERVER])
         cls.sandbox.write(os.path.join(cls.sandbox.work, "pelta-dsn.ini"), cls.sandbox.substitute(cls.blocks[DATA_SOURCE]))
         cls.added = cls.sandbox.run(cls.blocks[ADD_DATA_SOURCE])
@@ -232,11 +244,12 @@ class ReadmeUninstallTest(unittest.TestCase):
         blocks = dict(read_blocks())
         cls.sandbox = Sandbox()
         cls.addClassCleanup(cls.sandbox.close)
-        cls.sandbox.install(blocks[INSTALL])
-        cls.installed = cls.left_in_prefix()
-        cls.sandbox.write(os.path.join(cls.sandbox.work, "pelta-dsn.ini"), blocks[DATA_SOURCE])
-        cls.sandbox.run(blocks[ADD_DATA_SOURCE])
-        cls.sandbox.run(blocks[UNINSTALL])
+        with cls.sandbox.build_tree_held():
+            cls.sandbox.install(blocks[INSTALL])
+            cls.installed = cls.left_in_prefix()
+            cls.sandbox.write(os.path.join(cls.sandbox.work, "pelta-dsn.ini"), blocks[DATA_SOURCE])
+            cls.sandbox.run(blocks[ADD_DATA_SOURCE])
+            cls.sandbox.run(blocks[UNINSTALL])
 
     @classmethod
     def left_in_prefix(cls):
