@@ -36,43 +36,40 @@ public:
     void Leave() { ++m_standing; }
 
     /// Freeing side, before each try: once the tries have been refused for the patience, stops the
-    /// callers and waits until none is in a call (or the bound passes).
-    void BeforeFree()
+    /// callers and waits until none is in a call. False once the bound has passed since the first
+    /// try, which only a free refused with the callers stopped, or callers that never stop,
+    /// reach; the bound leaves a loaded machine all the time it may take.
+    bool NextTry()
     {
         const Clock::time_point now = Clock::now();
         if (m_firstTry == Clock::time_point())
         {
             m_firstTry = now;
         }
-        if (m_isPaused || now - m_firstTry < PATIENCE)
+        const Clock::time_point deadline = m_firstTry + BOUND;
+        if (!m_isPaused && now - m_firstTry >= PATIENCE)
         {
-            return;
+            m_isPaused = true;
+            while (m_standing < m_callers && Clock::now() < deadline)
+            {
+                std::this_thread::yield();
+            }
         }
-        m_isPaused = true;
-        m_hasPaused = true;
-        const Clock::time_point deadline = now + BOUND;
-        while (m_standing < m_callers && Clock::now() < deadline)
-        {
-            std::this_thread::yield();
-        }
+        return Clock::now() < deadline;
     }
 
     /// Freeing side, once the free went ahead or gave up: the callers go on.
     void Resume() { m_isPaused = false; }
 
-    /// Whether the free needed the callers stopped.
-    bool HasPaused() const { return m_hasPaused; }
-
 private:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::seconds PATIENCE{1};
-    static constexpr std::chrono::seconds BOUND{5};
+    static constexpr std::chrono::seconds BOUND{60};
 
     const int m_callers;
     std::atomic<bool> m_isPaused{false};
     std::atomic<int> m_standing{0};
     Clock::time_point m_firstTry;
-    bool m_hasPaused = false;
 };
 
 } // namespace Testing

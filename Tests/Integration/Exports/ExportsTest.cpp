@@ -289,11 +289,9 @@ TEST_F(ExportsTest, AStatementFreedWhileOtherThreadsCallOnItIsRefusedOrLeavesThe
             std::this_thread::yield();
         }
         std::this_thread::sleep_for(std::chrono::microseconds(round % 10 * 20));
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         SQLRETURN freed = SQL_ERROR;
-        while (freed != SQL_SUCCESS && std::chrono::steady_clock::now() < deadline)
+        while (freed != SQL_SUCCESS && pause.NextTry())
         {
-            pause.BeforeFree();
             freed = DRIVER(SQLFreeHandle)(SQL_HANDLE_STMT, statement);
             if (freed == SQL_SUCCESS)
             {

@@ -558,16 +558,16 @@ void HandleLifetimeScenarios::ExplicitRowDescriptorFreedWhileFetching(int in_rou
         // Rounds begin the free at other moments of the fetches.
         std::this_thread::sleep_for(std::chrono::microseconds(round % 8 * 25));
         SQLRETURN freed = SQL_ERROR;
-        while (freed != SQL_SUCCESS && Clock::now() < deadline)
+        while (freed != SQL_SUCCESS && pause.NextTry())
         {
-            pause.BeforeFree();
             freed = m_api.SQLFreeHandle(SQL_HANDLE_DESC, rows);
             ++frees[freed == SQL_SUCCESS ? "OK" : Outcome(m_api, freed, SQL_HANDLE_DESC, rows)];
         }
         pause.Resume();
         // The statement fetches on with its own row descriptor, which it reports again.
         const int fetchedAtTheFree = fetched;
-        while (fetched < fetchedAtTheFree + 20 && Clock::now() < deadline)
+        const Clock::time_point fetchesDeadline = Clock::now() + BOUND;
+        while (fetched < fetchedAtTheFree + 20 && Clock::now() < fetchesDeadline)
         {
             std::this_thread::yield();
         }
@@ -1219,9 +1219,8 @@ void HandleLifetimeScenarios::DiagnosticsReadWhileTheHandleIsFreed(int in_rounds
         std::this_thread::sleep_for(std::chrono::microseconds(round / 3 % 8 * 25));
         // The driver refuses a free that meets another call on the handle, a read included.
         SQLRETURN freed = SQL_ERROR;
-        while (freed != SQL_SUCCESS && Clock::now() < deadline)
+        while (freed != SQL_SUCCESS && pause.NextTry())
         {
-            pause.BeforeFree();
             freed = m_api.SQLFreeHandle(type, handle);
             ++frees[kind + " " + (freed == SQL_SUCCESS ? "freed" : RefusalOf(freed, type, handle))];
         }

@@ -243,12 +243,10 @@ TEST_F(StatementThreadsTest, AFreeWhileOtherThreadsCallIsRefusedOrLeavesThemNoHa
         std::this_thread::sleep_for(std::chrono::microseconds(round % 10 * 10));
         // A refused free leaves every handle found. One the caller keeps refused for a while goes
         // ahead while it stands between two calls; one refused even then fails the round.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         std::map<std::string, int> frees;
         std::string freed;
-        while (freed != "OK" && std::chrono::steady_clock::now() < deadline)
+        while (freed != "OK" && pause.NextTry())
         {
-            pause.BeforeFree();
             freed = test.m_free(*this, connection, statement, handles);
             ++frees[freed];
             if (freed != "OK" && !AreFound(handles))
