@@ -11,23 +11,44 @@ namespace ODBC {
 using namespace Support;
 
 CallHold::CallHold(Statement& io_statement)
-    : CallHold(io_statement.GetStatementLock(), io_statement.GetCancelLock(), io_statement.GetDiagManager())
+    : CallHold(&io_statement, io_statement.GetStatementLock(), io_statement.GetCancelLock(),
+               io_statement.GetDiagManager())
 {
 }
 
 CallHold::CallHold(Connection& io_connection)
-    : CallHold(io_connection.GetConnectionLock(), io_connection.GetCancelLock(), io_connection.GetDiagManager())
+    : CallHold(&io_connection, io_connection.GetConnectionLock(), io_connection.GetCancelLock(),
+               io_connection.GetDiagManager())
 {
 }
 
 CallHold::CallHold(Descriptor& io_descriptor)
-    : CallHold(io_descriptor.GetLock(), io_descriptor.GetLock(), io_descriptor.GetDiagManager())
+    : CallHold(nullptr, io_descriptor.GetLock(), io_descriptor.GetLock(), io_descriptor.GetDiagManager())
 {
 }
 
-CallHold::CallHold(CriticalSection& io_callLock, CriticalSection& io_postLock, DiagManager& io_diagnostics)
-    : m_hold(io_callLock), m_postLock(io_postLock), m_diagnostics(io_diagnostics)
+CallHold::CallHold(ODBCHandle* io_counted,
+                   CriticalSection& io_callLock,
+                   CriticalSection& io_postLock,
+                   DiagManager& io_diagnostics)
+    : m_count(io_counted), m_hold(io_callLock), m_postLock(io_postLock), m_diagnostics(io_diagnostics)
 {
+}
+
+CallHold::Count::Count(ODBCHandle* io_handle) : m_handle(io_handle)
+{
+    if (m_handle != nullptr)
+    {
+        m_handle->EnterCall();
+    }
+}
+
+CallHold::Count::~Count()
+{
+    if (m_handle != nullptr)
+    {
+        m_handle->LeaveCall();
+    }
 }
 
 void CallHold::PostOnly(const ErrorException& in_exception)

@@ -18,22 +18,25 @@ namespace ODBC {
 class Connection;
 class Descriptor;
 class DiagManager;
+class ODBCHandle;
 class Statement;
 
 /// Holds a handle as one of its calls does, for what an entry point does around a member of the
 /// handle: an ANSI form converting the member's outputs, or the posting of a failure that
-/// escaped the call. The handle's call lock is held for the hold's whole life (the member takes
-/// it again, as its holder may), so that no call on another thread begins between the member's
-/// end and what is posted after it; a post also takes the lock under which the handle's calls
-/// clear and read their diagnostics, which the cancel functions take alone. What is posted so
-/// lands in this call's records only, and no other call clears it or reports it as its own.
+/// escaped the call. The call is counted on a statement or connection, as the handle's frames
+/// count theirs, and the handle's call lock is held, both for the hold's whole life (the member
+/// counts itself and takes the lock again, as its holder may), so that neither a call on another
+/// thread nor a cancel that finds no call begins between the member's end and what is posted
+/// after it; a post also takes the lock under which a connection's calls clear their diagnostics,
+/// which a call that skips the connection-wide lock takes alone. What is posted so lands in this
+/// call's records only, and no other call clears it or reports it as its own.
 class CallHold
 {
 public:
-    /// The statement lock, and the cancel lock for posts.
+    /// Counts the call; the statement lock, and the cancel lock for posts.
     explicit CallHold(Statement& io_statement);
 
-    /// The connection-wide lock, and the cancel lock for posts.
+    /// Counts the call; the connection-wide lock, and the cancel lock for posts.
     explicit CallHold(Connection& io_connection);
 
     /// The descriptor's lock for both.
@@ -58,8 +61,26 @@ public:
     void PostOnly(const Support::ErrorException& in_exception);
 
 private:
-    CallHold(Support::CriticalSection& io_callLock, Support::CriticalSection& io_postLock, DiagManager& io_diagnostics);
+    CallHold(ODBCHandle* io_counted,
+             Support::CriticalSection& io_callLock,
+             Support::CriticalSection& io_postLock,
+             DiagManager& io_diagnostics);
 
+    /// The call's count on its handle, when it has one, from before the hold waits for its lock.
+    class Count
+    {
+    public:
+        explicit Count(ODBCHandle* io_handle);
+        ~Count();
+
+        Count(const Count&) = delete;
+        Count& operator=(const Count&) = delete;
+
+    private:
+        ODBCHandle* m_handle;
+    };
+
+    Count m_count;
     Support::CriticalSectionLock m_hold;
     Support::CriticalSection& m_postLock;
     DiagManager& m_diagnostics;

@@ -267,6 +267,9 @@ SQLRETURN SQL_API SQLAllocHandle(SQLSMALLINT HandleType, SQLHANDLE InputHandle, 
 
 SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT HandleType, SQLHANDLE Handle)
 {
+    // A free that fails clears the handle's records as any call does, but keeps a refusal that
+    // another thread's call posted beside them since this call began.
+    const CallBegun begun;
     // Outside the try: the failure below is posted while the call still counts.
     HandleEntry counted;
     try

@@ -145,10 +145,18 @@ void Connection::FillInfoTable()
 // Call frames.
 
 template <typename Call>
-SQLRETURN Connection::RunCancellable(const char* in_method, Call in_call)
+SQLRETURN Connection::Run(const char* in_method, bool in_canSkipLock, Call in_call)
 {
-    const CancelableCall cancelable(*this);
-    CriticalSectionLock connectionLock(m_connectionLock);
+    const CountedCall counted(*this);
+    std::optional<CriticalSectionLock> connectionLock;
+    if (!in_canSkipLock || !Driver::IsConnectionLockSkipped())
+    {
+        connectionLock.emplace(m_connectionLock);
+    }
+    if (in_canSkipLock)
+    {
+        StepHook::ReportStep((std::string("GetConnectionLock_") + in_method).c_str());
+    }
     SQLRETURN result = SQL_ERROR;
     try
     {
@@ -156,9 +164,17 @@ SQLRETURN Connection::RunCancellable(const char* in_method, Call in_call)
         ClearForCall();
         result = WithWarnings(in_call());
     }
+    catch (const NoDataException&)
+    {
+        result = SQL_NO_DATA;
+    }
     catch (...)
     {
         result = FailurePoster::PostCurrentFailure(*m_diagnostics, m_log, LOG_CLASS, in_method);
+    }
+    if (in_canSkipLock)
+    {
+        StepHook::ReportStep((std::string("FreeConnectionLock_") + in_method).c_str());
     }
     return result;
 }
@@ -166,8 +182,8 @@ SQLRETURN Connection::RunCancellable(const char* in_method, Call in_call)
 template <typename Call>
 SQLRETURN Connection::RunForStatement(Statement& io_statement, const char* in_method, const char* in_step, Call in_call)
 {
-    const Statement::CancelableCall cancelable(io_statement);
-    const CancelableCall running(*this);
+    const CountedCall statementCall(io_statement);
+    const CountedCall counted(*this);
     CriticalSectionLock connectionLock(m_connectionLock);
     const std::string step(in_step);
     StepHook::ReportStep(("GetConnectionLock_" + step).c_str());
@@ -188,45 +204,13 @@ SQLRETURN Connection::RunForStatement(Statement& io_statement, const char* in_me
     return result;
 }
 
-template <typename Call>
-SQLRETURN Connection::RunGuarded(const char* in_method, bool in_canSkipLock, Call in_call)
-{
-    std::optional<CriticalSectionLock> connectionLock;
-    if (!in_canSkipLock || !Driver::IsConnectionLockSkipped())
-    {
-        connectionLock.emplace(m_connectionLock);
-    }
-    const std::string step = in_canSkipLock ? std::string(in_method) : std::string();
-    if (!step.empty())
-    {
-        StepHook::ReportStep(("GetConnectionLock_" + step).c_str());
-    }
-    CriticalSectionLock cancelLock(m_cancelLock);
-    try
-    {
-        LogEntrance(LOG_CLASS, in_method);
-        ClearForCall();
-        const SQLRETURN result = in_call();
-        if (!step.empty())
-        {
-            StepHook::ReportStep(("FreeConnectionLock_" + step).c_str());
-        }
-        return result;
-    }
-    catch (const NoDataException&)
-    {
-        return SQL_NO_DATA;
-    }
-    catch (...)
-    {
-        return FailurePoster::PostCurrentFailure(*m_diagnostics, m_log, LOG_CLASS, in_method);
-    }
-}
-
 void Connection::ClearForCall()
 {
     if (!ODBCTask::IsRunningFor(*this))
     {
+        // Under the lock a CallHold posts under: a call that skips the connection-wide lock
+        // clears beside one that holds it.
+        CriticalSectionLock post(m_cancelLock);
         m_diagnostics->Clear();
     }
 }
@@ -236,21 +220,21 @@ SQLRETURN Connection::WithWarnings(SQLRETURN in_result)
     return in_result == SQL_SUCCESS && m_diagnostics->HasWarning() ? SQL_SUCCESS_WITH_INFO : in_result;
 }
 
-void Connection::LeaveCancelableCall()
+void Connection::LeaveCall()
 {
-    m_cancelableCalls.Leave(m_cancelLock, [this] { m_dsiConnection->ClearCancel(); });
+    m_calls.Leave(m_cancelLock, [this] { m_dsiConnection->ClearCancel(); });
 }
 
 bool Connection::IsRunning()
 {
-    return m_cancelableCalls.IsCounted();
+    return m_calls.IsCounted();
 }
 
 // The ODBC functions.
 
 SQLRETURN Connection::SQLAllocHandle(SQLSMALLINT in_handleType, SQLHANDLE* out_handle)
 {
-    return RunGuarded("SQLAllocHandle", true, [&] {
+    return Run("SQLAllocHandle", true, [&] {
         return WithWarnings(GetState().SQLAllocHandle(*this, in_handleType, out_handle));
     });
 }
@@ -261,7 +245,7 @@ SQLRETURN Connection::SQLBrowseConnectW(SQLWCHAR* in_connectionString,
                                         SQLSMALLINT in_bufferLength,
                                         SQLSMALLINT* out_stringLength)
 {
-    return RunCancellable("SQLBrowseConnectW", [&] {
+    return Run("SQLBrowseConnectW", false, [&] {
         const SQLRETURN result = GetState().SQLBrowseConnectW(*this, in_connectionString, in_stringLength,
                                                               out_connectionString, in_bufferLength, out_stringLength);
         AfterConnect(result, true);
@@ -275,12 +259,14 @@ SQLRETURN Connection::SQLCancelHandle()
     try
     {
         LogEntrance(LOG_CLASS, "SQLCancelHandle");
-        // Only a counted call has anything to cancel; the request lasts until the last ends.
-        if (!m_cancelableCalls.Request())
+        if (m_calls.Request() == HandleCalls::Cancel::IDLE)
         {
+            // With no call to cancel, the cancel of a connection changes nothing.
+            const HandleCalls::IdleTurn turn(m_calls);
             return SQL_SUCCESS;
         }
-        // It posts nothing: a warning there is the running call's, not its own.
+        // It posts nothing: a warning there is the running call's, not its own. The request
+        // lasts until the last call counted ends.
         return GetState().SQLCancelHandle(*this);
     }
     catch (...)
@@ -296,7 +282,7 @@ SQLRETURN Connection::SQLConnectW(SQLWCHAR* in_serverName,
                                   SQLWCHAR* in_authentication,
                                   SQLSMALLINT in_authenticationLength)
 {
-    return RunCancellable("SQLConnectW", [&] {
+    return Run("SQLConnectW", false, [&] {
         const SQLRETURN result =
             GetState().SQLConnectW(*this, in_serverName, in_serverNameLength, in_userName, in_userNameLength,
                                    in_authentication, in_authenticationLength);
@@ -316,7 +302,7 @@ SQLRETURN Connection::SQLDisconnect()
         LogEntrance(LOG_CLASS, "SQLDisconnect");
         return Refusal::Post(*m_diagnostics, m_log, LOG_CLASS, "SQLDisconnect");
     }
-    return RunCancellable("SQLDisconnect", [&] {
+    return Run("SQLDisconnect", false, [&] {
         if (m_transactionState->IsInTransaction())
         {
             m_diagnostics->PostError(DIAG_INVALID_TRANSACTION_STATE, ODBC_COMPONENT_ID, u"OutstandingTransDuringDisconn",
@@ -343,7 +329,7 @@ SQLRETURN Connection::SQLDriverConnectW(SQLHWND in_window,
                                         SQLSMALLINT* out_stringLength,
                                         SQLUSMALLINT in_driverCompletion)
 {
-    return RunCancellable("SQLDriverConnectW", [&] {
+    return Run("SQLDriverConnectW", false, [&] {
         const SQLRETURN result =
             GetState().SQLDriverConnectW(*this, in_window, in_connectionString, in_stringLength, out_connectionString,
                                          in_bufferLength, out_stringLength, in_driverCompletion);
@@ -354,7 +340,7 @@ SQLRETURN Connection::SQLDriverConnectW(SQLHWND in_window,
 
 SQLRETURN Connection::SQLEndTran(SQLSMALLINT in_handleType, SQLSMALLINT in_completionType)
 {
-    return RunCancellable("SQLEndTran", [&] {
+    return Run("SQLEndTran", false, [&] {
         if (!m_transactionState->IsInTransaction())
         {
             return SQLRETURN(SQL_SUCCESS);
@@ -406,7 +392,7 @@ SQLRETURN Connection::SQLGetConnectAttr(SQLINTEGER in_attribute,
                                         SQLINTEGER in_bufferLength,
                                         SQLINTEGER* out_stringLength)
 {
-    return RunGuarded("SQLGetConnectAttr", false, [&] {
+    return Run("SQLGetConnectAttr", false, [&] {
         LogInfo("SQLGetConnectAttr", "Attribute: %s (%d)", ConnectionAttrTypes::GetName(in_attribute), in_attribute);
         GetState().SQLGetConnectAttr(*this, in_attribute, out_value, in_bufferLength, out_stringLength);
         return WithWarnings(SQL_SUCCESS);
@@ -415,7 +401,7 @@ SQLRETURN Connection::SQLGetConnectAttr(SQLINTEGER in_attribute,
 
 SQLRETURN Connection::SQLGetFunctions(SQLUSMALLINT in_functionId, SQLUSMALLINT* out_supported)
 {
-    return RunGuarded("SQLGetFunctions", false,
+    return Run("SQLGetFunctions", false,
                       [&] { return WithWarnings(GetState().SQLGetFunctions(*this, in_functionId, out_supported)); });
 }
 
@@ -424,7 +410,7 @@ SQLRETURN Connection::SQLGetInfoW(SQLUSMALLINT in_infoType,
                                   SQLSMALLINT in_bufferLength,
                                   SQLSMALLINT* out_stringLength)
 {
-    return RunGuarded("SQLGetInfoW", false, [&] {
+    return Run("SQLGetInfoW", false, [&] {
         LogInfo("SQLGetInfoW", "InfoType: %s (%u)", InfoTypes::GetName(in_infoType), in_infoType);
         GetState().SQLGetInfoW(*this, in_infoType, out_value, in_bufferLength, out_stringLength);
         return WithWarnings(SQL_SUCCESS);
@@ -437,7 +423,7 @@ SQLRETURN Connection::SQLNativeSqlW(SQLWCHAR* in_statementText,
                                     SQLINTEGER in_bufferLength,
                                     SQLINTEGER* out_textLength)
 {
-    return RunGuarded("SQLNativeSqlW", false, [&] {
+    return Run("SQLNativeSqlW", false, [&] {
         GetState().SQLNativeSqlW(*this, in_statementText, in_textLength, out_statementText, in_bufferLength,
                                  out_textLength);
         return WithWarnings(SQL_SUCCESS);
@@ -446,7 +432,7 @@ SQLRETURN Connection::SQLNativeSqlW(SQLWCHAR* in_statementText,
 
 SQLRETURN Connection::SQLSetConnectAttr(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_stringLength)
 {
-    return RunCancellable("SQLSetConnectAttr", [&] {
+    return Run("SQLSetConnectAttr", false, [&] {
         LogInfo("SQLSetConnectAttr", "Attribute: %s (%d)", ConnectionAttrTypes::GetName(in_attribute), in_attribute);
         GetState().SQLSetConnectAttr(*this, in_attribute, in_value, in_stringLength);
         return SQLRETURN(SQL_SUCCESS);
@@ -611,6 +597,7 @@ void Connection::SetCursorNameForStatement(const orvik_wstring& in_name, Stateme
 
 void Connection::EndTransactionOfStatements(SQLSMALLINT in_completionType, bool in_flag)
 {
+    // The list's lock before each statement's, as SetCursorNameForStatement takes them.
     CriticalSectionLock lock(m_statementListLock);
     for (const std::unique_ptr<Statement>& statement : m_statements)
     {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ODBC/Handles/CancelableCalls.h"
+#include "ODBC/Handles/HandleCalls.h"
 #include "ODBC/Handles/ODBCHandle.h"
 #include "Support/CriticalSection.h"
 #include "Support/SharedPtr.h"
@@ -195,14 +195,15 @@ public:
 
     bool IsConnected();
 
-    /// Whether a cancelable call is counted on the connection (CancelableCalls): one of its
-    /// connect, disconnect, transaction or attribute calls, or an execution or catalog function
-    /// of one of its statements; an asynchronous one until it is collected.
+    /// Whether a call is counted on the connection (HandleCalls): one of its own, or an
+    /// execution or catalog function of one of its statements; an asynchronous one until it is
+    /// collected.
     bool IsRunning();
 
-    // ODBCHandle: a task is a cancelable call from its start until it is collected.
-    void TaskQueued() override { m_cancelableCalls.Enter(); }
-    void TaskEnded() override { LeaveCancelableCall(); }
+    // ODBCHandle: a task from its start until it is collected, and a call that begins outside
+    // the connection's own frames, are counted as the frames count theirs.
+    void EnterCall() override { m_calls.Enter(m_cancelLock); }
+    void LeaveCall() override;
 
     /// The data source that a connect call is about to connect to: the "DSN" setting, empty
     /// without one. SQL_DATA_SOURCE_NAME answers it once the call returns.
@@ -225,8 +226,8 @@ public:
     /// The connection-wide lock, which some statement functions take before their own.
     Support::CriticalSection& GetConnectionLock() { return m_connectionLock; }
 
-    /// The lock SQLCancelHandle takes, and the frames while they clear and read the diagnostics
-    /// (see CallHold).
+    /// The lock SQLCancelHandle takes, and the frames while they clear the diagnostics (see
+    /// CallHold).
     Support::CriticalSection& GetCancelLock() { return m_cancelLock; }
 
     /// Logs the entrance of in_method of in_class at TRACE.
@@ -236,26 +237,11 @@ private:
     friend class HandleFree;
     friend class HandleFreeLists;
 
-    /// Counts a cancelable call of the connection for its scope, from before it waits for any lock.
-    class CancelableCall
-    {
-    public:
-        explicit CancelableCall(Connection& io_connection) : m_connection(io_connection)
-        {
-            m_connection.m_cancelableCalls.Enter();
-        }
-        ~CancelableCall() { m_connection.LeaveCancelableCall(); }
-
-        CancelableCall(const CancelableCall&) = delete;
-        CancelableCall& operator=(const CancelableCall&) = delete;
-
-    private:
-        Connection& m_connection;
-    };
-
-    /// The frame of the connection's cancelable calls.
+    /// The frame of every call of the connection: counted from its start, before it waits for
+    /// the connection-wide lock, which it then holds, unless in_canSkipLock and the driver skips
+    /// it (reported as the steps "GetConnectionLock_<method>" and "FreeConnectionLock_<method>").
     template <typename Call>
-    SQLRETURN RunCancellable(const char* in_method, Call in_call);
+    SQLRETURN Run(const char* in_method, bool in_canSkipLock, Call in_call);
 
     /// The frame of io_statement's executions and catalog functions: the call is counted as a
     /// cancelable one of the statement, and of the connection, from before it waits for the
@@ -267,15 +253,8 @@ private:
     /// whose start cleared them.
     void ClearForCall();
 
-    template <typename Call>
-    SQLRETURN RunGuarded(const char* in_method, bool in_canSkipLock, Call in_call);
-
     /// SQL_SUCCESS_WITH_INFO for SQL_SUCCESS when a warning was posted.
     SQLRETURN WithWarnings(SQLRETURN in_result);
-
-    /// Ends a cancelable call: the last to end with a cancel request forgets it, here and in the
-    /// data store.
-    void LeaveCancelableCall();
 
     /// What every connect call does once its state returned.
     void AfterConnect(SQLRETURN in_result, bool in_isBrowse);
@@ -306,7 +285,7 @@ private:
     std::vector<std::unique_ptr<Statement>> m_statements;
     std::map<uint16_t, std::unique_ptr<Support::AttributeData>> m_infoTable;
     Support::orvik_wstring m_dataSourceName;
-    CancelableCalls m_cancelableCalls;
+    HandleCalls m_calls;
     bool m_isDeferredAutocommitOff = false;
     bool m_areStatementsAsync = false;
     // Whether AddStatement takes statements: from a connect until a disconnect frees them. Read

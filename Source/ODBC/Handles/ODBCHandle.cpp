@@ -27,7 +27,7 @@ void ODBCHandle::SetPendingTask(std::unique_ptr<ODBCTask> in_task)
             m_pendingTask.reset();
             m_hasPendingTask.store(false);
             // The slot's count goes last: once it is gone, a free may destroy the handle.
-            TaskEnded();
+            LeaveCall();
             m_taskEntry.Release();
         }
         return;
@@ -37,7 +37,7 @@ void ODBCHandle::SetPendingTask(std::unique_ptr<ODBCTask> in_task)
     m_taskEntry = Enter();
     m_pendingTask = std::move(in_task);
     m_hasPendingTask.store(true);
-    TaskQueued();
+    EnterCall();
 }
 
 HandleEntry ODBCHandle::Enter()

@@ -36,9 +36,9 @@ public:
     /// The pending task, or null. The caller holds the dispatch lock.
     ODBCTask* GetPendingTask() { return m_pendingTask.get(); }
 
-    /// Installs in_task, which then counts as a call on the handle, and as a cancelable one
-    /// (TaskQueued), until it is collected, or empties the slot (null), deleting the task it held
-    /// and ending both counts (TaskEnded). The caller holds the dispatch lock and, to install a
+    /// Installs in_task, which then counts as a call on the handle's slot and in the handle's
+    /// own count (EnterCall), until it is collected, or empties the slot (null), deleting the task
+    /// it held and ending both counts (LeaveCall). The caller holds the dispatch lock and, to install a
     /// task, counts a call on the handle.
     void SetPendingTask(std::unique_ptr<ODBCTask> in_task);
 
@@ -63,10 +63,25 @@ public:
     /// lookup by its value does; empty when the handle is not registered or its free killed it.
     HandleEntry Enter();
 
-    /// A task of the handle was installed, and collected or removed; the handle's own
-    /// bookkeeping.
-    virtual void TaskQueued() {}
-    virtual void TaskEnded() {}
+    /// A call on the handle begins and ends, in the handle's own count of its calls, which a
+    /// cancel of the handle reads: a task from its start until it is collected, or a call that
+    /// begins outside the handle's own frames.
+    virtual void EnterCall() {}
+    virtual void LeaveCall() {}
+
+    /// Counts a call on the handle's own count for its scope (EnterCall, LeaveCall).
+    class CountedCall
+    {
+    public:
+        explicit CountedCall(ODBCHandle& io_handle) : m_handle(io_handle) { m_handle.EnterCall(); }
+        ~CountedCall() { m_handle.LeaveCall(); }
+
+        CountedCall(const CountedCall&) = delete;
+        CountedCall& operator=(const CountedCall&) = delete;
+
+    private:
+        ODBCHandle& m_handle;
+    };
 
 protected:
     ODBCHandle();

@@ -180,70 +180,21 @@ Statement::~Statement()
 // The frames.
 
 template <typename Call>
-SQLRETURN Statement::RunPlain(const char* in_method, bool in_takesConnectionLock, Call in_call)
+SQLRETURN Statement::Run(const char* in_method, uint8_t in_traits, const char* in_step, Call in_call)
 {
+    const CountedCall counted(*this);
+    const bool takesConnectionLock = (in_traits & CONNECTION_LOCK) != 0;
     std::optional<CriticalSectionLock> connectionLock;
-    if (in_takesConnectionLock && !Driver::IsConnectionLockSkipped())
+    if (takesConnectionLock && !Driver::IsConnectionLockSkipped())
     {
         connectionLock.emplace(m_connection->GetConnectionLock());
     }
-    const std::string step = in_takesConnectionLock ? std::string(in_method) : std::string();
-    if (!step.empty())
-    {
-        StepHook::ReportStep(("GetConnectionLock_" + step).c_str());
-    }
-    CriticalSectionLock statementLock(m_statementLock);
-    CriticalSectionLock cancelLock(m_cancelLock);
-    try
-    {
-        LogEntrance(LOG_CLASS, in_method);
-        ClearForCall();
-        const SQLRETURN result = WithWarnings(in_call());
-        if (!step.empty())
-        {
-            StepHook::ReportStep(("FreeConnectionLock_" + step).c_str());
-        }
-        return result;
-    }
-    catch (...)
-    {
-        return PostFailure(in_method);
-    }
-}
-
-template <typename Call>
-SQLRETURN Statement::RunCancelable(const char* in_method, bool in_takesConnectionLock, const char* in_step, Call in_call)
-{
-    const CancelableCall cancelable(*this);
-    return RunCountedCancelable(in_method, in_takesConnectionLock, in_step, in_call);
-}
-
-template <typename Call>
-SQLRETURN Statement::RunDispatchedCancelable(const char* in_method, Call in_call)
-{
-    // Uncounted, the call would run on a statement that a free on another thread may destroy.
-    assert(GetSlot() == nullptr || IsCounted());
-    const CancelableCall cancelable(*this);
-    return RunCountedCancelable(in_method, false, nullptr, in_call);
-}
-
-template <typename Call>
-SQLRETURN Statement::RunCountedCancelable(const char* in_method,
-                                          bool in_takesConnectionLock,
-                                          const char* in_step,
-                                          Call in_call)
-{
-    std::optional<CriticalSectionLock> connectionLock;
-    if (in_takesConnectionLock && !Driver::IsConnectionLockSkipped())
-    {
-        connectionLock.emplace(m_connection->GetConnectionLock());
-    }
-    if (in_takesConnectionLock)
+    if (takesConnectionLock)
     {
         StepHook::ReportStep((std::string("GetConnectionLock_") + in_step).c_str());
     }
     CriticalSectionLock statementLock(m_statementLock);
-    if (in_step != nullptr && !in_takesConnectionLock)
+    if (in_step != nullptr && !takesConnectionLock)
     {
         StepHook::ReportStep(in_step);
     }
@@ -253,24 +204,35 @@ SQLRETURN Statement::RunCountedCancelable(const char* in_method,
         // SQLExecDirectW's entrance keeps the name log readers have always searched for.
         LogEntrance(LOG_CLASS, std::strcmp(in_method, "SQLExecDirectW") == 0 ? "SQLExectDirectW" : in_method);
         ClearForCall();
-        // A cancel that came while the call waited for its locks ends it before it begins.
-        ThrowIfCanceled();
+        if ((in_traits & CANCELABLE) != 0)
+        {
+            // A cancel that came while the call waited for its locks ends it before it begins.
+            ThrowIfCanceled();
+        }
         result = WithWarnings(in_call());
     }
     catch (...)
     {
         result = PostFailure(in_method);
     }
-    if (in_takesConnectionLock)
+    if (takesConnectionLock)
     {
         StepHook::ReportStep((std::string("FreeConnectionLock_") + in_step).c_str());
     }
     return result;
 }
 
-void Statement::LeaveCancelableCall()
+template <typename Call>
+SQLRETURN Statement::RunDispatched(const char* in_method, Call in_call)
 {
-    m_cancelableCalls.Leave(m_cancelLock, [this] {
+    // Uncounted, the call would run on a statement that a free on another thread may destroy.
+    assert(GetSlot() == nullptr || IsCounted());
+    return Run(in_method, CANCELABLE, nullptr, in_call);
+}
+
+void Statement::LeaveCall()
+{
+    m_calls.Leave(m_cancelLock, [this] {
         if (m_dsiStatement)
         {
             m_dsiStatement->ClearCancel();
@@ -335,7 +297,7 @@ SQLRETURN Statement::SQLBindCol(SQLUSMALLINT in_column,
                                 SQLLEN in_bufferLength,
                                 SQLLEN* in_lengthOrIndicator)
 {
-    return RunPlain("SQLBindCol", false, [&] {
+    return Run("SQLBindCol", PLAIN, nullptr, [&] {
         try
         {
             m_state->SQLBindCol(in_column, in_targetType, in_target, in_bufferLength, in_lengthOrIndicator);
@@ -362,7 +324,7 @@ SQLRETURN Statement::SQLBindParameter(SQLUSMALLINT in_parameter,
                                       SQLLEN in_bufferLength,
                                       SQLLEN* in_lengthOrIndicator)
 {
-    return RunPlain("SQLBindParameter", false, [&] {
+    return Run("SQLBindParameter", PLAIN, nullptr, [&] {
         m_state->SQLBindParameter(in_parameter, in_inputOutputType, in_valueType, in_parameterType, in_columnSize,
                                   in_decimalDigits, in_value, in_bufferLength, in_lengthOrIndicator);
         return SQL_SUCCESS;
@@ -372,33 +334,39 @@ SQLRETURN Statement::SQLBindParameter(SQLUSMALLINT in_parameter,
 SQLRETURN Statement::SQLCancel()
 {
     CriticalSectionLock cancelLock(m_cancelLock);
-    // Under the lock, the count may only grow: a call counted now ends after this has left it.
-    const bool isCallRunning = m_cancelableCalls.Request();
-    if (!isCallRunning)
+    if (m_calls.Request() == HandleCalls::Cancel::REACHES_CALLS)
     {
-        ClearForCall();
+        try
+        {
+            LogEntrance(LOG_CLASS, "SQLCancel");
+            m_state->SQLCancel();
+            return SQL_SUCCESS;
+        }
+        catch (...)
+        {
+            // The running call owns the diagnostics.
+            return FailurePoster::LogCurrentFailure(m_log, LOG_CLASS, "SQLCancel");
+        }
     }
+    // The idle turn ends before the lock is left: the calls that began meanwhile wait for both.
+    const HandleCalls::IdleTurn turn(m_calls);
+    StepHook::ReportStep("IdleCancel");
+    ClearForCall();
     try
     {
         LogEntrance(LOG_CLASS, "SQLCancel");
-        std::unique_ptr<StatementState> next = m_state->SQLCancel();
-        if (!isCallRunning)
-        {
-            SetState(std::move(next));
-            return WithWarnings(SQL_SUCCESS);
-        }
-        return SQL_SUCCESS;
+        SetState(m_state->SQLCancel());
+        return WithWarnings(SQL_SUCCESS);
     }
     catch (...)
     {
-        // The running call owns the diagnostics.
-        return isCallRunning ? FailurePoster::LogCurrentFailure(m_log, LOG_CLASS, "SQLCancel") : PostFailure("SQLCancel");
+        return PostFailure("SQLCancel");
     }
 }
 
 SQLRETURN Statement::SQLCloseCursor()
 {
-    return RunPlain("SQLCloseCursor", true, [&] {
+    return Run("SQLCloseCursor", CONNECTION_LOCK, "SQLCloseCursor", [&] {
         SetState(m_state->SQLCloseCursor());
         return SQL_SUCCESS;
     });
@@ -411,7 +379,7 @@ SQLRETURN Statement::SQLColAttributeW(SQLUSMALLINT in_column,
                                       SQLSMALLINT* out_stringLength,
                                       SQLLEN* out_numericAttribute)
 {
-    return RunCancelable("SQLColAttributeW", false, nullptr, [&] {
+    return Run("SQLColAttributeW", CANCELABLE, nullptr, [&] {
         if (m_log != nullptr && m_log->GetLogLevel() >= DSI::LOG_INFO)
         {
             m_log->LogInfo(LOG_NAMESPACE, LOG_CLASS, "SQLColAttributeW", "FieldIdentifier: %s (%u)",
@@ -432,7 +400,7 @@ SQLRETURN Statement::SQLDescribeColW(SQLUSMALLINT in_column,
                                      SQLSMALLINT* out_decimalDigits,
                                      SQLSMALLINT* out_nullable)
 {
-    return RunCancelable("SQLDescribeColW", false, nullptr, [&] {
+    return Run("SQLDescribeColW", CANCELABLE, nullptr, [&] {
         m_state->SQLDescribeColW(in_column, out_name, in_bufferLength, out_nameLength, out_dataType, out_columnSize,
                                  out_decimalDigits, out_nullable);
         return SQL_SUCCESS;
@@ -445,7 +413,7 @@ SQLRETURN Statement::SQLDescribeParam(SQLUSMALLINT in_parameter,
                                       SQLSMALLINT* out_decimalDigits,
                                       SQLSMALLINT* out_nullable)
 {
-    return RunCancelable("SQLDescribeParam", false, nullptr, [&] {
+    return Run("SQLDescribeParam", CANCELABLE, nullptr, [&] {
         m_state->SQLDescribeParam(in_parameter, out_dataType, out_parameterSize, out_decimalDigits, out_nullable);
         return SQL_SUCCESS;
     });
@@ -453,7 +421,7 @@ SQLRETURN Statement::SQLDescribeParam(SQLUSMALLINT in_parameter,
 
 SQLRETURN Statement::SQLExecDirectW(SQLWCHAR* in_statementText, SQLINTEGER in_textLength)
 {
-    return RunCancelable("SQLExecDirectW", false, "SetCancelable_SQLExecDirect", [&] {
+    return Run("SQLExecDirectW", CANCELABLE, "SetCancelable_SQLExecDirect", [&] {
         RenewDataEngine();
         StatementStateResult result = m_state->SQLExecDirectW(in_statementText, in_textLength);
         SetState(std::move(result.m_nextState));
@@ -463,7 +431,7 @@ SQLRETURN Statement::SQLExecDirectW(SQLWCHAR* in_statementText, SQLINTEGER in_te
 
 SQLRETURN Statement::SQLExecute()
 {
-    return RunCancelable("SQLExecute", false, "SetCancelable_SQLExecute", [&] {
+    return Run("SQLExecute", CANCELABLE, "SetCancelable_SQLExecute", [&] {
         StatementStateResult result = m_state->SQLExecute();
         SetState(std::move(result.m_nextState));
         return result.m_returnCode;
@@ -475,7 +443,7 @@ SQLRETURN Statement::SQLExtendedFetch(SQLUSMALLINT in_orientation,
                                       SQLULEN* out_rowCount,
                                       SQLUSMALLINT* out_rowStatus)
 {
-    return RunCancelable("SQLExtendedFetch", false, nullptr, [&] {
+    return Run("SQLExtendedFetch", CANCELABLE, nullptr, [&] {
         StatementStateResult result = m_state->SQLExtendedFetch(in_orientation, in_offset, out_rowCount, out_rowStatus);
         SetState(std::move(result.m_nextState));
         return result.m_returnCode;
@@ -484,7 +452,7 @@ SQLRETURN Statement::SQLExtendedFetch(SQLUSMALLINT in_orientation,
 
 SQLRETURN Statement::SQLFetch()
 {
-    return RunDispatchedCancelable("SQLFetch", [&] {
+    return RunDispatched("SQLFetch", [&] {
         StatementStateResult result = m_state->SQLFetch();
         SetState(std::move(result.m_nextState));
         return result.m_returnCode;
@@ -493,7 +461,7 @@ SQLRETURN Statement::SQLFetch()
 
 SQLRETURN Statement::SQLFetchScroll(SQLSMALLINT in_orientation, SQLLEN in_offset)
 {
-    return RunDispatchedCancelable("SQLFetchScroll", [&] {
+    return RunDispatched("SQLFetchScroll", [&] {
         StatementStateResult result = m_state->SQLFetchScroll(in_orientation, in_offset);
         SetState(std::move(result.m_nextState));
         return result.m_returnCode;
@@ -502,7 +470,7 @@ SQLRETURN Statement::SQLFetchScroll(SQLSMALLINT in_orientation, SQLLEN in_offset
 
 SQLRETURN Statement::SQLFreeStmt(SQLUSMALLINT in_option)
 {
-    return RunPlain("SQLFreeStmt", true, [&] {
+    return Run("SQLFreeStmt", CONNECTION_LOCK, "SQLFreeStmt", [&] {
         SetState(m_state->SQLFreeStmt(in_option));
         return SQL_SUCCESS;
     });
@@ -510,7 +478,7 @@ SQLRETURN Statement::SQLFreeStmt(SQLUSMALLINT in_option)
 
 SQLRETURN Statement::SQLGetCursorNameW(SQLWCHAR* out_name, SQLSMALLINT in_bufferLength, SQLSMALLINT* out_nameLength)
 {
-    return RunPlain("SQLGetCursorNameW", false, [&] {
+    return Run("SQLGetCursorNameW", PLAIN, nullptr, [&] {
         m_state->SQLGetCursorNameW(out_name, in_bufferLength, out_nameLength);
         return SQL_SUCCESS;
     });
@@ -522,7 +490,7 @@ SQLRETURN Statement::SQLGetData(SQLUSMALLINT in_column,
                                 SQLLEN in_bufferLength,
                                 SQLLEN* out_lengthOrIndicator)
 {
-    return RunDispatchedCancelable("SQLGetData", [&] {
+    return RunDispatched("SQLGetData", [&] {
         try
         {
             StatementStateResult result =
@@ -542,7 +510,7 @@ SQLRETURN Statement::SQLGetStmtAttrW(SQLINTEGER in_attribute,
                                      SQLINTEGER in_bufferLength,
                                      SQLINTEGER* out_stringLength)
 {
-    return RunPlain("SQLGetStmtAttrW", false, [&] {
+    return Run("SQLGetStmtAttrW", PLAIN, nullptr, [&] {
         LogAttribute("SQLGetStmtAttrW", in_attribute);
         m_state->SQLGetStmtAttrW(in_attribute, out_value, in_bufferLength, out_stringLength);
         return SQL_SUCCESS;
@@ -551,7 +519,7 @@ SQLRETURN Statement::SQLGetStmtAttrW(SQLINTEGER in_attribute,
 
 SQLRETURN Statement::SQLMoreResults()
 {
-    return RunCancelable("SQLMoreResults", true, "SQLMoreResults", [&] {
+    return Run("SQLMoreResults", CANCELABLE | CONNECTION_LOCK, "SQLMoreResults", [&] {
         StatementStateResult result = m_state->SQLMoreResults();
         SetState(std::move(result.m_nextState));
         return result.m_returnCode;
@@ -560,7 +528,7 @@ SQLRETURN Statement::SQLMoreResults()
 
 SQLRETURN Statement::SQLNumParams(SQLSMALLINT* out_count)
 {
-    return RunCancelable("SQLNumParams", false, nullptr, [&] {
+    return Run("SQLNumParams", CANCELABLE, nullptr, [&] {
         m_state->SQLNumParams(out_count);
         return SQL_SUCCESS;
     });
@@ -568,7 +536,7 @@ SQLRETURN Statement::SQLNumParams(SQLSMALLINT* out_count)
 
 SQLRETURN Statement::SQLNumResultCols(SQLSMALLINT* out_count)
 {
-    return RunCancelable("SQLNumResultCols", false, nullptr, [&] {
+    return Run("SQLNumResultCols", CANCELABLE, nullptr, [&] {
         m_state->SQLNumResultCols(out_count);
         return SQL_SUCCESS;
     });
@@ -576,7 +544,7 @@ SQLRETURN Statement::SQLNumResultCols(SQLSMALLINT* out_count)
 
 SQLRETURN Statement::SQLParamData(SQLPOINTER* out_value)
 {
-    return RunCancelable("SQLParamData", false, nullptr, [&] {
+    return Run("SQLParamData", CANCELABLE, nullptr, [&] {
         StatementStateResult result = m_state->SQLParamData(out_value);
         SetState(std::move(result.m_nextState));
         return result.m_returnCode;
@@ -585,7 +553,7 @@ SQLRETURN Statement::SQLParamData(SQLPOINTER* out_value)
 
 SQLRETURN Statement::SQLPrepareW(SQLWCHAR* in_statementText, SQLINTEGER in_textLength)
 {
-    return RunCancelable("SQLPrepareW", true, "SQLPrepare", [&] {
+    return Run("SQLPrepareW", CANCELABLE | CONNECTION_LOCK, "SQLPrepare", [&] {
         RenewDataEngine();
         StatementStateResult result = m_state->SQLPrepareW(in_statementText, in_textLength);
         SetState(std::move(result.m_nextState));
@@ -595,7 +563,7 @@ SQLRETURN Statement::SQLPrepareW(SQLWCHAR* in_statementText, SQLINTEGER in_textL
 
 SQLRETURN Statement::SQLPutData(SQLPOINTER in_data, SQLLEN in_lengthOrIndicator)
 {
-    return RunCancelable("SQLPutData", false, nullptr, [&] {
+    return Run("SQLPutData", CANCELABLE, nullptr, [&] {
         StatementStateResult result = m_state->SQLPutData(in_data, in_lengthOrIndicator);
         SetState(std::move(result.m_nextState));
         return result.m_returnCode;
@@ -604,7 +572,7 @@ SQLRETURN Statement::SQLPutData(SQLPOINTER in_data, SQLLEN in_lengthOrIndicator)
 
 SQLRETURN Statement::SQLRowCount(SQLLEN* out_count)
 {
-    return RunPlain("SQLRowCount", false, [&] {
+    return Run("SQLRowCount", PLAIN, nullptr, [&] {
         m_state->SQLRowCount(out_count);
         return SQL_SUCCESS;
     });
@@ -613,7 +581,7 @@ SQLRETURN Statement::SQLRowCount(SQLLEN* out_count)
 SQLRETURN Statement::SQLSetCursorNameW(SQLWCHAR* in_name, SQLSMALLINT in_nameLength)
 {
     orvik_wstring name;
-    const SQLRETURN result = RunPlain("SQLSetCursorNameW", false, [&] {
+    const SQLRETURN result = Run("SQLSetCursorNameW", PLAIN, nullptr, [&] {
         name = m_state->SQLSetCursorNameW(in_name, in_nameLength);
         return SQL_SUCCESS;
     });
@@ -636,7 +604,7 @@ SQLRETURN Statement::SQLSetCursorNameW(SQLWCHAR* in_name, SQLSMALLINT in_nameLen
 
 SQLRETURN Statement::SQLSetPos(SQLSETPOSIROW in_row, SQLUSMALLINT in_operation, SQLUSMALLINT in_lockType)
 {
-    return RunCancelable("SQLSetPos", false, nullptr, [&] {
+    return Run("SQLSetPos", CANCELABLE, nullptr, [&] {
         StatementStateResult result = m_state->SQLSetPos(in_row, in_operation, in_lockType);
         SetState(std::move(result.m_nextState));
         return result.m_returnCode;
@@ -645,7 +613,7 @@ SQLRETURN Statement::SQLSetPos(SQLSETPOSIROW in_row, SQLUSMALLINT in_operation, 
 
 SQLRETURN Statement::SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_stringLength)
 {
-    return RunPlain("SQLSetStmtAttrW", false, [&] {
+    return Run("SQLSetStmtAttrW", PLAIN, nullptr, [&] {
         LogAttribute("SQLSetStmtAttrW", in_attribute);
         m_state->SQLSetStmtAttrW(in_attribute, in_value, in_stringLength);
         return SQL_SUCCESS;
@@ -671,7 +639,7 @@ SQLRETURN Statement::EndTransaction(SQLSMALLINT in_completionType, bool in_flag)
 
 SQLRETURN Statement::ExecuteCatalogFunction(int32_t in_functionId, const std::vector<Variant>& in_arguments)
 {
-    return RunCancelable("ExecuteCatalogFunction", false, nullptr, [&] {
+    return Run("ExecuteCatalogFunction", CANCELABLE, nullptr, [&] {
         RenewDataEngine();
         StatementStateResult result = m_state->ExecuteCatalogFunction(in_functionId, in_arguments);
         SetState(std::move(result.m_nextState));
@@ -729,14 +697,14 @@ bool Statement::HasOpenCursor()
     return m_state->HasOpenCursor();
 }
 
-bool Statement::IsInCancelableCall()
+bool Statement::IsInCall()
 {
-    return m_cancelableCalls.IsCounted();
+    return m_calls.IsCounted();
 }
 
 bool Statement::IsCancelRequested()
 {
-    return m_cancelableCalls.IsRequested();
+    return m_calls.IsRequested();
 }
 
 void Statement::ThrowIfCanceled()

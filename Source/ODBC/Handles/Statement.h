@@ -3,7 +3,7 @@
 #include "ODBC/Attributes/StatementAttrTypes.h"
 #include "ODBC/Descriptors/IDescriptorDeleteListener.h"
 #include "ODBC/Descriptors/IRowDescriptorOwner.h"
-#include "ODBC/Handles/CancelableCalls.h"
+#include "ODBC/Handles/HandleCalls.h"
 #include "ODBC/Handles/HandleGenerator.h"
 #include "ODBC/Handles/ODBCHandle.h"
 #include "Support/CriticalSection.h"
@@ -47,13 +47,14 @@ class StatementState;
 /// diagnostics, its four implicit descriptors, its state and its query manager; its connection
 /// owns it.
 ///
-/// Plain members hold the cancel lock for their whole run; the cancelable ones (execution,
-/// fetching, describing, data at execution, catalog functions) are counted as such from their
-/// start, before they wait for any lock, to their end, and take the cancel lock only to end with
-/// a cancel request, so that SQLCancel, which takes only the cancel lock, runs beside them on
-/// another thread and reaches a call that still waits for its locks. Locks, outermost first: the
-/// connection-wide lock (SQLCloseCursor, SQLFreeStmt, SQLMoreResults and SQLPrepareW, unless the
-/// driver skips it), the statement lock, the cancel lock.
+/// Every member runs in one frame: the call is counted (HandleCalls) from its start, before it
+/// waits for any lock, to its end, and takes the cancel lock only for a moment, so that SQLCancel,
+/// which takes only the cancel lock, runs beside it on another thread and reaches it even while it
+/// still waits for its locks. The cancelable members (execution, fetching, describing, data at
+/// execution, catalog functions) then end with HY008; the others finish as they would have. A
+/// cancel that finds no call counted acts alone: a call that begins meanwhile waits for it. Locks,
+/// outermost first: the connection-wide lock (SQLCloseCursor, SQLFreeStmt, SQLMoreResults and
+/// SQLPrepareW, unless the driver skips it), the statement lock, the cancel lock.
 ///
 /// The members its connection calls are virtual, so that tests of the connection can stand a
 /// statement of their own in (made through an installed maker, on the hollow constructor).
@@ -98,9 +99,12 @@ public:
                                SQLLEN in_bufferLength,
                                SQLLEN* in_lengthOrIndicator);
 
-    /// Takes only the cancel lock: it waits for a plain member and runs beside a cancelable one,
-    /// counted or queued as a task, whose diagnostics it never touches (its own errors are then
-    /// only logged); that call, and any other counted with it, ends with HY008.
+    /// Takes only the cancel lock and never waits for a call. With a call counted (running,
+    /// waiting for its locks or queued as a task), it asks the data store to cancel and leaves
+    /// the diagnostics, which are the call's, alone (its own errors are then only logged); the
+    /// cancelable calls counted until the last of them ends end with HY008. With none, it clears
+    /// the diagnostics and acts on the state (as an ODBC 2 application's SQLFreeStmt(SQL_CLOSE)
+    /// on a cursor), while every call that begins meanwhile waits.
     SQLRETURN SQLCancel();
 
     virtual SQLRETURN SQLCloseCursor();
@@ -187,9 +191,8 @@ public:
     /// Whether the current state has an open cursor.
     virtual bool HasOpenCursor();
 
-    /// Whether one of the cancelable members is counted: it runs, waits for its locks, or is
-    /// queued as a task.
-    bool IsInCancelableCall();
+    /// Whether a call is counted: it runs, waits for its locks, or is queued as a task.
+    bool IsInCall();
 
     /// Whether SQLCancel came for the cancelable calls counted now; while it handles one, whether
     /// it aims at such a call.
@@ -199,25 +202,12 @@ public:
     /// cancelable call that runs.
     void ThrowIfCanceled();
 
-    /// Counts a cancelable call for its scope: one that begins outside the statement's own frames
-    /// (an execution waiting for its connection), so that SQLCancel reaches it from its start.
-    class CancelableCall
-    {
-    public:
-        explicit CancelableCall(Statement& io_statement) : m_statement(io_statement) { m_statement.EnterCancelableCall(); }
-        ~CancelableCall() { m_statement.LeaveCancelableCall(); }
-
-        CancelableCall(const CancelableCall&) = delete;
-        CancelableCall& operator=(const CancelableCall&) = delete;
-
-    private:
-        Statement& m_statement;
-    };
-
-    // ODBCHandle: a task is a cancelable call from its start until it is collected, as it is a
-    // call on the handle: a cancel that comes once it has run is too late for it.
-    void TaskQueued() override { EnterCancelableCall(); }
-    void TaskEnded() override { LeaveCancelableCall(); }
+    // ODBCHandle: a call that begins outside the statement's own frames (an execution waiting
+    // for its connection, an ANSI form around its wide member) and a task, from its start until
+    // it is collected, are counted as the frames count theirs: a cancel that comes once a task
+    // has run is too late for it.
+    void EnterCall() override { m_calls.Enter(m_cancelLock); }
+    void LeaveCall() override;
 
     /// Clears the diagnostics at the start of a call, unless the call is this statement's task:
     /// the diagnostics were cleared when it was started, and a refused free posted since stays.
@@ -262,7 +252,7 @@ public:
     // IRowDescriptorOwner
     Support::CriticalSection& GetStatementLock() override { return m_statementLock; }
 
-    /// The lock SQLCancel takes, and the plain members throughout (see CallHold).
+    /// The lock SQLCancel takes (see CallHold).
     Support::CriticalSection& GetCancelLock() { return m_cancelLock; }
     bool IsUsingBookmarks() override;
 
@@ -293,32 +283,31 @@ protected:
     explicit Statement(HandleValue in_handle);
 
 private:
-    /// The frame of the plain members.
-    template <typename Call>
-    SQLRETURN RunPlain(const char* in_method, bool in_takesConnectionLock, Call in_call);
+    /// How a member runs in the frame: flags.
+    enum Traits : uint8_t
+    {
+        PLAIN = 0,
+        /// Takes the connection-wide lock first, unless the driver skips it.
+        CONNECTION_LOCK = 1,
+        /// Ends with HY008 when a cancel reaches it, before it begins or while it runs.
+        CANCELABLE = 2
+    };
 
-    /// The frame of the cancelable members; in_step, when given, is reported once the call is
-    /// marked cancelable.
+    /// The frame of every member. in_step, when given, is reported once the call has its locks:
+    /// around the connection-wide lock as "GetConnectionLock_<step>" and
+    /// "FreeConnectionLock_<step>" with CONNECTION_LOCK, else as it is.
     template <typename Call>
-    SQLRETURN RunCancelable(const char* in_method, bool in_takesConnectionLock, const char* in_step, Call in_call);
+    SQLRETURN Run(const char* in_method, uint8_t in_traits, const char* in_step, Call in_call);
 
     /// The frame of the cancelable members that only the dispatcher runs (fetching and
     /// SQLGetData, called once a cell): the dispatcher has counted the call on the handle, and a
     /// task on a worker holds its count.
     template <typename Call>
-    SQLRETURN RunDispatchedCancelable(const char* in_method, Call in_call);
-
-    /// RunCancelable once the call is counted.
-    template <typename Call>
-    SQLRETURN RunCountedCancelable(const char* in_method, bool in_takesConnectionLock, const char* in_step, Call in_call);
+    SQLRETURN RunDispatched(const char* in_method, Call in_call);
 
     /// SetState's work for a new state.
     void InstallState(std::unique_ptr<StatementState>&& io_next);
 
-    /// Counts a cancelable call, and ends one: the last to end with a cancel request forgets the
-    /// request, here and in the data store (CancelableCalls).
-    void EnterCancelableCall() { m_cancelableCalls.Enter(); }
-    void LeaveCancelableCall();
 
     /// SQL_SUCCESS_WITH_INFO for SQL_SUCCESS when a warning was posted.
     SQLRETURN WithWarnings(SQLRETURN in_result);
@@ -356,7 +345,7 @@ private:
     AppDescriptorBase* m_currentARD = nullptr;
     Support::CriticalSection m_statementLock;
     Support::CriticalSection m_cancelLock;
-    CancelableCalls m_cancelableCalls;
+    HandleCalls m_calls;
     std::unique_ptr<QueryManager> m_queryManager;
     Support::CriticalSection m_cursorNameLock;
     Support::orvik_wstring m_cursorName;

@@ -8,6 +8,7 @@
 #include "ODBC/Attributes/EnvironmentAttributes.h"
 #include "ODBC/Descriptors/ExplicitAppDescriptor.h"
 #include "ODBC/Diagnostics/DiagManager.h"
+#include "ODBC/Diagnostics/FailurePoster.h"
 #include "ODBC/Diagnostics/Refusal.h"
 #include "ODBC/Driver/Driver.h"
 #include "ODBC/Exceptions/ODBCInternalException.h"
@@ -341,8 +342,20 @@ SQLRETURN ConnectionState::FreeStatementsAndDisconnect(Connection& io_connection
     {
         throw Refusal();
     }
-    io_connection.GetDSIConnection().Disconnect();
-    return SQL_SUCCESS;
+    // The statements are gone: the connection is disconnected whatever the data store's own
+    // disconnect meets (it only logs, which can run out of memory), rather than read as
+    // connected with no statements and refuse every allocation.
+    try
+    {
+        io_connection.GetDSIConnection().Disconnect();
+        return SQL_SUCCESS;
+    }
+    catch (...)
+    {
+        FailurePoster::LogCurrentFailure(io_connection.GetLog(), LOG_CLASS, "SQLDisconnect");
+    }
+    io_connection.GetDiagManager().PostWarning(DIAG_DISCONNECT_ERROR, ODBC_COMPONENT_ID, u"DisconnectError", -1, -1);
+    return SQL_SUCCESS_WITH_INFO;
 }
 
 void ConnectionState::RefuseConnect()

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -241,6 +243,41 @@ TEST(ThreadsEndToEndTest, ACancelEndsARunningExecution)
 TEST(ThreadsEndToEndTest, TwoThreadsExecuteAndReadDiagnosticsOnOneConnection)
 {
     Scenarios().TwoThreadsExecuteAndReadDiagnosticsOnOneConnection(200, false);
+}
+
+/// The SQLCancel of the driver that the Driver Manager loaded, on a handle of the driver's own.
+SQLRETURN CancelInTheDriver(SQLHSTMT in_driverStatement)
+{
+    static void* const library = dlopen(PELTA_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+    static const auto cancel =
+        library == nullptr ? nullptr : reinterpret_cast<decltype(&::SQLCancel)>(dlsym(library, "SQLCancel"));
+    return cancel == nullptr ? SQL_INVALID_HANDLE : cancel(in_driverStatement);
+}
+
+// Reads through the Driver Manager, as an ODBC 2 and an ODBC 3 application, while the driver's
+// own SQLCancel comes beside them: the Driver Manager's would meet the start of the reads inside
+// the Driver Manager (see HandleLifetimeScenarios.h).
+
+TEST(ThreadsEndToEndTest, CallsThatBeginDuringAnIdleCancelWaitForIt)
+{
+    for (const SQLINTEGER version : {SQL_OV_ODBC2, SQL_OV_ODBC3})
+    {
+        SCOPED_TRACE("version " + std::to_string(version));
+        Scenarios().CallsBeginAfterAnIdleCancel(version, CancelInTheDriver);
+    }
+}
+
+TEST(ThreadsEndToEndTest, CancelsAgainstReadsReachThemOrComeWhollyBeforeOrAfter)
+{
+    using Reading = HandleLifetimeScenarios::Reading;
+    for (const SQLINTEGER version : {SQL_OV_ODBC2, SQL_OV_ODBC3})
+    {
+        for (const Reading reading : {Reading::FETCH_AND_GET_DATA, Reading::DESCRIBE})
+        {
+            SCOPED_TRACE("version " + std::to_string(version) + ", reading " + std::to_string(static_cast<int>(reading)));
+            Scenarios().CancelsAgainstReads(version, reading, 1000, CancelInTheDriver);
+        }
+    }
 }
 
 TEST(ThreadsEndToEndTest, TheProcessEndsWhileAThreadCalls)

@@ -457,6 +457,30 @@ TEST(ExportsThreadsTest, ACancelEndsARunningExecution)
     Scenarios().CancelEndsARunningExecution();
 }
 
+// A cancel that finds no call comes wholly before or after the calls that begin beside it: as
+// an ODBC 2 application's, which closes the cursor, it never closes one that a read uses.
+TEST(ExportsThreadsTest, CallsThatBeginDuringAnIdleCancelWaitForIt)
+{
+    for (const SQLINTEGER version : {SQL_OV_ODBC2, SQL_OV_ODBC3})
+    {
+        SCOPED_TRACE("version " + std::to_string(version));
+        Scenarios().CallsBeginAfterAnIdleCancel(version);
+    }
+}
+
+TEST(ExportsThreadsTest, CancelsAgainstReadsReachThemOrComeWhollyBeforeOrAfter)
+{
+    using Reading = HandleLifetimeScenarios::Reading;
+    for (const SQLINTEGER version : {SQL_OV_ODBC2, SQL_OV_ODBC3})
+    {
+        for (const Reading reading : {Reading::FETCH_AND_GET_DATA, Reading::DESCRIBE})
+        {
+            SCOPED_TRACE("version " + std::to_string(version) + ", reading " + std::to_string(static_cast<int>(reading)));
+            Scenarios().CancelsAgainstReads(version, reading, 2000);
+        }
+    }
+}
+
 TEST(ExportsThreadsTest, TwoThreadsExecuteAndReadDiagnosticsOnOneConnection)
 {
     Scenarios().TwoThreadsExecuteAndReadDiagnosticsOnOneConnection(200, true);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <random>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -53,16 +55,17 @@ std::string Outcome(const OdbcApi& in_api, SQLRETURN in_result, SQLSMALLINT in_t
     return std::to_string(in_result) + " " + in_api.FirstState(in_type, in_handle);
 }
 
-/// An environment (ODBC 3.80) and a connection, connected with the connection string; what the
-/// scenario has not freed is disconnected and freed with the object.
+/// An environment (ODBC 3.80 unless told another version) and a connection, connected with the
+/// connection string; what the scenario has not freed is disconnected and freed with the object.
 class Session
 {
 public:
-    Session(const OdbcApi& in_api, const std::string& in_connectionString) : m_api(in_api)
+    Session(const OdbcApi& in_api, const std::string& in_connectionString, SQLINTEGER in_version = SQL_OV_ODBC3_80)
+        : m_api(in_api)
     {
         EXPECT_EQ(m_api.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_environment), SQL_SUCCESS);
         EXPECT_EQ(m_api.SQLSetEnvAttr(m_environment, SQL_ATTR_ODBC_VERSION,
-                                      reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3_80), 0),
+                                      reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(in_version)), 0),
                   SQL_SUCCESS);
         EXPECT_EQ(m_api.SQLAllocHandle(SQL_HANDLE_DBC, m_environment, &m_connection), SQL_SUCCESS);
         const SQLRETURN connected = m_api.SQLDriverConnect(m_connection, nullptr, Text(in_connectionString), SQL_NTS,
@@ -1286,6 +1289,8 @@ void HandleLifetimeScenarios::CancelsAgainstExecutions(int in_executions)
         isDone = true;
     });
     std::map<SQLRETURN, int> cancels;
+    std::minstd_rand random(4711);
+    std::uniform_int_distribution<int> pause(0, 100000);
     while (!isDone)
     {
         ++cancels[m_api.SQLCancel(statement)];
@@ -1301,6 +1306,199 @@ void HandleLifetimeScenarios::CancelsAgainstExecutions(int in_executions)
     }
     EXPECT_TRUE(executions.empty()) << ::testing::PrintToString(executions);
     cancels.erase(SQL_SUCCESS);
+    EXPECT_TRUE(cancels.empty()) << ::testing::PrintToString(cancels);
+}
+
+void HandleLifetimeScenarios::CallsBeginAfterAnIdleCancel(SQLINTEGER in_version, SQLRETURN (*in_driverCancel)(SQLHSTMT))
+{
+    Session session(m_api, m_connectionString, in_version);
+    ASSERT_TRUE(session.IsConnected());
+    const SQLHSTMT statement = session.NewStatement();
+    SQLHSTMT driverStatement = statement;
+    if (in_driverCancel != nullptr)
+    {
+        ASSERT_EQ(m_api.SQLGetInfo(session.Connection(), SQL_DRIVER_HSTMT, &driverStatement, sizeof driverStatement,
+                                   nullptr),
+                  SQL_SUCCESS);
+    }
+    const bool isOdbc2 = in_version == SQL_OV_ODBC2;
+    SQLSMALLINT columns = 0;
+    SQLLEN rows = 0;
+    const std::vector<std::pair<const char*, std::function<SQLRETURN()>>> calls = {
+        {"SQLFetch", [&] { return m_api.SQLFetch(statement); }},
+        {"SQLNumResultCols", [&] { return m_api.SQLNumResultCols(statement, &columns); }},
+        {"SQLRowCount", [&] { return m_api.SQLRowCount(statement, &rows); }},
+    };
+    for (const auto& call : calls)
+    {
+        SCOPED_TRACE(call.first);
+        session.Execute(statement, "SELECT * FROM sample_orders");
+        StepHost host;
+        SQLRETURN canceled = SQL_ERROR;
+        std::thread canceling([&] {
+            host.Attach();
+            canceled = in_driverCancel != nullptr ? in_driverCancel(driverStatement) : m_api.SQLCancel(statement);
+            host.Detach();
+        });
+        ASSERT_EQ(host.Next(std::chrono::duration_cast<std::chrono::milliseconds>(BOUND)), "IdleCancel");
+        std::atomic<bool> isReturned{false};
+        std::string outcome;
+        std::thread calling([&] {
+            const SQLRETURN result = call.second();
+            outcome = Outcome(m_api, result, SQL_HANDLE_STMT, statement);
+            isReturned = true;
+        });
+        // Long enough for the call to end if it did not wait; a call that waits never ends here.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(isReturned) << "the call ran while the cancel acted, and ended with " << outcome;
+        host.Go();
+        canceling.join();
+        calling.join();
+        EXPECT_EQ(canceled, isOdbc2 ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS);
+        EXPECT_EQ(outcome, isOdbc2 ? "-1 S1010" : "0 ");
+        EXPECT_EQ(m_api.SQLFreeStmt(statement, SQL_CLOSE), SQL_SUCCESS);
+    }
+}
+
+void HandleLifetimeScenarios::CancelsAgainstReads(SQLINTEGER in_version,
+                                                  Reading in_reading,
+                                                  int in_rounds,
+                                                  SQLRETURN (*in_driverCancel)(SQLHSTMT))
+{
+    Session session(m_api, m_connectionString, in_version);
+    ASSERT_TRUE(session.IsConnected());
+    const SQLHSTMT statement = session.NewStatement();
+    SQLHSTMT driverStatement = statement;
+    if (in_driverCancel != nullptr)
+    {
+        ASSERT_EQ(m_api.SQLGetInfo(session.Connection(), SQL_DRIVER_HSTMT, &driverStatement, sizeof driverStatement,
+                                   nullptr),
+                  SQL_SUCCESS);
+    }
+    // Only a cancel's return is read: the records it leaves may be the reader's.
+    const auto cancel = [&] {
+        return in_driverCancel != nullptr ? in_driverCancel(driverStatement) : m_api.SQLCancel(statement);
+    };
+    const bool isOdbc2 = in_version == SQL_OV_ODBC2;
+    std::atomic<bool> isDone{false};
+    // The cancels wait while the reader executes, which the server takes long enough to answer
+    // that a cancel without pause would end nearly every execution before a read.
+    std::atomic<bool> isExecuting{false};
+    std::map<std::string, int> calls;
+    // Each call's outcome is counted under its name; a failure ends the round's reading, as a
+    // cursor that a cancel closed has nothing more to read.
+    const auto call = [&](const char* in_name, SQLRETURN in_result) {
+        ++calls[std::string(in_name) + " " + Outcome(m_api, in_result, SQL_HANDLE_STMT, statement)];
+        return in_result == SQL_SUCCESS || in_result == SQL_SUCCESS_WITH_INFO;
+    };
+    const auto readRow = [&](SQLSMALLINT in_columns) {
+        for (SQLUSMALLINT column = 1; column <= static_cast<SQLUSMALLINT>(in_columns); ++column)
+        {
+            SQLCHAR value[64] = {};
+            SQLLEN indicator = 0;
+            if (!call("SQLGetData", m_api.SQLGetData(statement, column, SQL_C_CHAR, value, sizeof value, &indicator)))
+            {
+                return false;
+            }
+        }
+        return true;
+    };
+    const auto describe = [&](SQLSMALLINT in_columns) {
+        for (SQLUSMALLINT column = 1; column <= static_cast<SQLUSMALLINT>(in_columns); ++column)
+        {
+            SQLCHAR name[64] = {};
+            SQLSMALLINT nameLength = 0;
+            SQLSMALLINT type = 0;
+            SQLULEN size = 0;
+            SQLSMALLINT digits = 0;
+            SQLSMALLINT nullable = 0;
+            if (!call("SQLDescribeCol", m_api.SQLDescribeCol(statement, column, name, sizeof name, &nameLength, &type,
+                                                             &size, &digits, &nullable)))
+            {
+                return false;
+            }
+        }
+        return true;
+    };
+    std::thread reader([&] {
+        for (int round = 0; round < in_rounds; ++round)
+        {
+            SQLSMALLINT columns = 0;
+            isExecuting = true;
+            const SQLRETURN executed =
+                m_api.SQLExecDirect(statement, Text("SELECT * FROM sample_orders a, sample_orders b"), SQL_NTS);
+            isExecuting = false;
+            if (call("SQLExecDirect", executed) && call("SQLNumResultCols", m_api.SQLNumResultCols(statement, &columns)))
+            {
+                if (in_reading == Reading::DESCRIBE)
+                {
+                    describe(columns);
+                }
+                else
+                {
+                    while (call("SQLFetch", m_api.SQLFetch(statement)) && readRow(columns))
+                    {
+                    }
+                }
+            }
+            call("SQLFreeStmt", m_api.SQLFreeStmt(statement, SQL_CLOSE));
+        }
+        isDone = true;
+    });
+    std::map<SQLRETURN, int> cancels;
+    std::minstd_rand random(4711);
+    std::uniform_int_distribution<int> pause(0, 100000);
+    while (!isDone)
+    {
+        // A short pause of random length before each cancel lets reads run, also once an
+        // execution has ended, and moves the cancel over every moment of the calls.
+        const Clock::time_point resume = Clock::now() + std::chrono::nanoseconds(pause(random));
+        while (Clock::now() < resume)
+        {
+        }
+        if (isExecuting)
+        {
+            std::this_thread::yield();
+            continue;
+        }
+        ++cancels[cancel()];
+    }
+    reader.join();
+    EXPECT_GT(calls["SQLFetch 0 "] + calls["SQLDescribeCol 0 "], 0) << "no read ran beside the cancels";
+    // An ODBC 2 application is told the SQLSTATEs of its version, but for the state that the
+    // request names itself when the cancel ends it while it waits for the server.
+    std::vector<std::string> sensible = {"SQLFetch 100 ", "SQLFreeStmt 0 ", "SQLExecDirect -1 HY008"};
+    for (const char* read : {"SQLExecDirect", "SQLNumResultCols", "SQLFetch", "SQLGetData", "SQLDescribeCol"})
+    {
+        sensible.push_back(std::string(read) + " 0 ");
+        sensible.push_back(std::string(read) + (isOdbc2 ? " -1 S1008" : " -1 HY008"));
+        if (isOdbc2 && std::string(read) != "SQLExecDirect")
+        {
+            // A cancel between two calls closed the cursor: the next call on it is out of sequence.
+            sensible.push_back(std::string(read) + " -1 S1010");
+        }
+    }
+    // A cancel that came after a call, before its records were read, cleared them as any call
+    // does, and as an ODBC 2 application's may have closed the cursor with its own warning; a
+    // cancel that came as the call began left them alone.
+    for (const std::string& outcome : sensible)
+    {
+        const std::string result = outcome.substr(0, outcome.rfind(' ') + 1);
+        for (const std::string& read : {outcome, result, result + "01S05"})
+        {
+            if (read == outcome || read.back() == ' ' || isOdbc2)
+            {
+                calls.erase(read);
+            }
+        }
+    }
+    EXPECT_TRUE(calls.empty()) << ::testing::PrintToString(calls);
+    cancels.erase(SQL_SUCCESS);
+    if (isOdbc2)
+    {
+        // A cursor closed by a cancel that found no call.
+        cancels.erase(SQL_SUCCESS_WITH_INFO);
+    }
     EXPECT_TRUE(cancels.empty()) << ::testing::PrintToString(cancels);
 }
 

@@ -123,6 +123,36 @@ public:
     /// SQLCancel of an execution that the server holds ends it with HY008.
     void CancelEndsARunningExecution();
 
+    /// How the reader of CancelsAgainstReads reads each result.
+    enum class Reading
+    {
+        /// SQLFetch and SQLGetData of every column.
+        FETCH_AND_GET_DATA,
+        /// SQLNumResultCols and SQLDescribeCol of every column.
+        DESCRIBE
+    };
+
+    /// As an application of ODBC version in_version: one thread executes a join and reads its
+    /// result with in_reading, in_rounds times, closing it with SQLFreeStmt(SQL_CLOSE) after each,
+    /// while another cancels the statement over and over, at most 100 microseconds apart. A cancel either reaches a call, which
+    /// ends with HY008, or comes wholly before or after it: as an ODBC 2 application, one that
+    /// finds no call closes the cursor (01S05), and the next read is out of sequence. Every call
+    /// ends so, every failure has its record, and every cancel succeeds. With in_driverCancel, the
+    /// cancels are that function (the driver's own SQLCancel) on the driver's statement handle, and
+    /// only their return codes are read: the Driver Manager's SQLCancel does not survive meeting the
+    /// start of another call on its statement (see below), while the reads go through it.
+    /// As an application of ODBC version in_version, with a cursor open: SQLCancel finds no call
+    /// and is held at its step "IdleCancel" while another thread begins SQLFetch,
+    /// SQLNumResultCols or SQLRowCount, one at a time. Each call waits until the cancel has acted,
+    /// then finds the cursor as the cancel left it: closed as an ODBC 2 application's (S1010),
+    /// open as an ODBC 3 application's. in_driverCancel as for CancelsAgainstReads.
+    void CallsBeginAfterAnIdleCancel(SQLINTEGER in_version, SQLRETURN (*in_driverCancel)(SQLHSTMT) = nullptr);
+
+    void CancelsAgainstReads(SQLINTEGER in_version,
+                             Reading in_reading,
+                             int in_rounds,
+                             SQLRETURN (*in_driverCancel)(SQLHSTMT) = nullptr);
+
     /// Two threads on one connection, in_rounds times each: a failing and a succeeding execution
     /// on a statement of its own, and a failing one on a statement they share when
     /// in_isAStatementShared, each followed by a read of the statement's and the connection's

@@ -18,6 +18,7 @@
     X(SQLBindParameter)                                                                                                \
     X(SQLCancel)                                                                                                       \
     X(SQLCloseCursor)                                                                                                  \
+    X(SQLDescribeCol)                                                                                                  \
     X(SQLDisconnect)                                                                                                   \
     X(SQLDriverConnect)                                                                                                \
     X(SQLExecDirect)                                                                                                   \
@@ -25,6 +26,7 @@
     X(SQLFetch)                                                                                                        \
     X(SQLFetchScroll)                                                                                                  \
     X(SQLFreeHandle)                                                                                                   \
+    X(SQLFreeStmt)                                                                                                     \
     X(SQLGetConnectAttr)                                                                                               \
     X(SQLGetData)                                                                                                      \
     X(SQLGetDescField)                                                                                                 \

@@ -255,6 +255,24 @@ TEST_F(ConnectionStateTest, TheStateFollowsConnectingStatementsAndCursors)
     EXPECT_FALSE(connection.HasStatements());
 }
 
+// Once the statements are freed there is no way back: a data store whose own disconnect fails
+// leaves the connection disconnected with a warning, never connected without its statements.
+TEST_F(ConnectionStateTest, ADataStoreDisconnectThatFailsStillDisconnects)
+{
+    FakeDataStoreConnection* dataStore = nullptr;
+    Connection& connection = NewConnection(dataStore);
+    ASSERT_EQ(SQL_SUCCESS, Connect(connection));
+    const HandleValue handle = NewStatement(connection)->GetHandle();
+    dataStore->m_disconnectFails = true;
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, connection.SQLDisconnect());
+    EXPECT_TRUE(connection.GetDiagManager().HasRecordWithState(Orvik::Support::SqlState("01002")));
+    EXPECT_EQ(nullptr, m_driver.GetStatement(handle));
+    EXPECT_FALSE(connection.IsConnected());
+    dataStore->m_disconnectFails = false;
+    ASSERT_EQ(SQL_SUCCESS, Connect(connection));
+    EXPECT_NE(nullptr, NewStatement(connection));
+}
+
 TEST_F(ConnectionStateTest, AStatementOfAnotherConnectionIsNotFreedHere)
 {
     FakeDataStoreConnection* dataStore = nullptr;
@@ -371,14 +389,14 @@ TEST_F(ConnectionStateTest, ACancelLastsAsLongAsTheCallsItCameFor)
     EXPECT_EQ(SQL_SUCCESS, connection.SQLSetConnectAttr(SQL_ATTR_QUIET_MODE, nullptr, 0));
     EXPECT_EQ(clearedBefore, dataStore->m_clearedCancels);
 
-    connection.TaskQueued();
+    connection.EnterCall();
     EXPECT_TRUE(connection.IsRunning());
     EXPECT_EQ(SQL_SUCCESS, connection.SQLCancelHandle());
     EXPECT_EQ(1, dataStore->m_cancels);
     // A call beside it ends and forgets nothing: the cancel is the task's too.
     EXPECT_EQ(SQL_SUCCESS, connection.SQLSetConnectAttr(SQL_ATTR_QUIET_MODE, nullptr, 0));
     EXPECT_EQ(clearedBefore, dataStore->m_clearedCancels);
-    connection.TaskEnded();
+    connection.LeaveCall();
     EXPECT_FALSE(connection.IsRunning());
     EXPECT_EQ(clearedBefore + 1, dataStore->m_clearedCancels);
 }

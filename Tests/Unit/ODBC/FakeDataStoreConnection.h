@@ -61,7 +61,14 @@ public:
 
     std::unique_ptr<DSI::DSIStatement> CreateStatement() override { throw DSI::DSIException(u"FuncNotSupported"); }
 
-    void Disconnect() override { ++m_disconnects; }
+    void Disconnect() override
+    {
+        ++m_disconnects;
+        if (m_disconnectFails)
+        {
+            throw Support::ErrorException(Support::DIAG_GENERAL_ERROR, Support::ODBC_COMPONENT_ID, u"GenErr", -1, -1);
+        }
+    }
 
     bool PromptDialog(const DSI::ConnSettingRequestMap&, Support::VariantMap&, void*, int32_t) override
     {
@@ -151,6 +158,7 @@ public:
     bool m_beginFails = false;
     bool m_commitFails = false;
     bool m_commitWarns = false;
+    bool m_disconnectFails = false;
 
 private:
     ConnectOutcome TakeOutcome()

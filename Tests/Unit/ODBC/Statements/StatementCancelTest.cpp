@@ -25,7 +25,7 @@ protected:
                 isRunning = true;
                 executed = ExecDirect(io_statement, u"select 1 1 block");
             });
-            while (!isRunning || !io_statement.IsInCancelableCall())
+            while (!isRunning || !io_statement.IsInCall())
             {
                 std::this_thread::yield();
             }
