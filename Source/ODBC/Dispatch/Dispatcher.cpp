@@ -151,15 +151,16 @@ SQLRETURN Dispatcher::StartTask(ODBCHandle& io_handle,
                                 const Operations& in_operations,
                                 ThreadPool& io_pool)
 {
-    // The call begins here: its diagnostics are cleared now, and the task leaves them alone.
-    in_operations.m_getDiagnostics(io_handle).Clear();
     std::unique_ptr<ODBCTask> task = in_operations.m_makeTask(io_handle, io_args);
     task->SetOwnerHandle(&io_handle);
     ODBCTask& queued = *task;
-    // Installed before it is queued: a worker that finishes at once finds its slot taken.
+    // Installed before it is queued: a worker that finishes at once finds its slot taken. The
+    // call begins here, counted on the handle, so that a cancel that finds no call comes wholly
+    // before it; its diagnostics are cleared now, and the task leaves them alone.
     io_handle.SetPendingTask(std::move(task));
     try
     {
+        in_operations.m_getDiagnostics(io_handle).Clear();
         io_pool.PostTask(&queued);
     }
     catch (...)
