@@ -55,6 +55,23 @@ std::string Outcome(const OdbcApi& in_api, SQLRETURN in_result, SQLSMALLINT in_t
     return std::to_string(in_result) + " " + in_api.FirstState(in_type, in_handle);
 }
 
+/// A cancel of in_statement: the api's SQLCancel, or in_driverCancel (the driver's own, beside the
+/// Driver Manager) on the driver's handle of the statement, which in_connection tells.
+std::function<SQLRETURN()> CancelOf(const OdbcApi& in_api,
+                                    SQLHDBC in_connection,
+                                    SQLHSTMT in_statement,
+                                    SQLRETURN (*in_driverCancel)(SQLHSTMT))
+{
+    if (in_driverCancel == nullptr)
+    {
+        return [&in_api, in_statement] { return in_api.SQLCancel(in_statement); };
+    }
+    SQLHSTMT driverStatement = in_statement;
+    EXPECT_EQ(in_api.SQLGetInfo(in_connection, SQL_DRIVER_HSTMT, &driverStatement, sizeof driverStatement, nullptr),
+              SQL_SUCCESS);
+    return [in_driverCancel, driverStatement] { return in_driverCancel(driverStatement); };
+}
+
 /// An environment (ODBC 3.80 unless told another version) and a connection, connected with the
 /// connection string; what the scenario has not freed is disconnected and freed with the object.
 class Session
@@ -1314,13 +1331,7 @@ void HandleLifetimeScenarios::CallsBeginAfterAnIdleCancel(SQLINTEGER in_version,
     Session session(m_api, m_connectionString, in_version);
     ASSERT_TRUE(session.IsConnected());
     const SQLHSTMT statement = session.NewStatement();
-    SQLHSTMT driverStatement = statement;
-    if (in_driverCancel != nullptr)
-    {
-        ASSERT_EQ(m_api.SQLGetInfo(session.Connection(), SQL_DRIVER_HSTMT, &driverStatement, sizeof driverStatement,
-                                   nullptr),
-                  SQL_SUCCESS);
-    }
+    const std::function<SQLRETURN()> cancel = CancelOf(m_api, session.Connection(), statement, in_driverCancel);
     const bool isOdbc2 = in_version == SQL_OV_ODBC2;
     SQLSMALLINT columns = 0;
     SQLLEN rows = 0;
@@ -1337,7 +1348,7 @@ void HandleLifetimeScenarios::CallsBeginAfterAnIdleCancel(SQLINTEGER in_version,
         SQLRETURN canceled = SQL_ERROR;
         std::thread canceling([&] {
             host.Attach();
-            canceled = in_driverCancel != nullptr ? in_driverCancel(driverStatement) : m_api.SQLCancel(statement);
+            canceled = cancel();
             host.Detach();
         });
         ASSERT_EQ(host.Next(std::chrono::duration_cast<std::chrono::milliseconds>(BOUND)), "IdleCancel");
@@ -1368,17 +1379,8 @@ void HandleLifetimeScenarios::CancelsAgainstReads(SQLINTEGER in_version,
     Session session(m_api, m_connectionString, in_version);
     ASSERT_TRUE(session.IsConnected());
     const SQLHSTMT statement = session.NewStatement();
-    SQLHSTMT driverStatement = statement;
-    if (in_driverCancel != nullptr)
-    {
-        ASSERT_EQ(m_api.SQLGetInfo(session.Connection(), SQL_DRIVER_HSTMT, &driverStatement, sizeof driverStatement,
-                                   nullptr),
-                  SQL_SUCCESS);
-    }
     // Only a cancel's return is read: the records it leaves may be the reader's.
-    const auto cancel = [&] {
-        return in_driverCancel != nullptr ? in_driverCancel(driverStatement) : m_api.SQLCancel(statement);
-    };
+    const std::function<SQLRETURN()> cancel = CancelOf(m_api, session.Connection(), statement, in_driverCancel);
     const bool isOdbc2 = in_version == SQL_OV_ODBC2;
     std::atomic<bool> isDone{false};
     // The cancels wait while the reader executes, which the server takes long enough to answer
