@@ -2,6 +2,8 @@
 
 #include "Support/VariantMap.h"
 
+#include <string>
+
 namespace Orvik {
 namespace Support {
 
@@ -20,15 +22,32 @@ public:
     /// the machine's key only; the empty root name reads the current user's key and, when that
     /// cannot be opened, the machine's; any other root name the current user's only. A key that
     /// cannot be opened adds nothing. Unless in_allValues is set, a value named "DRIVER" (in any
-    /// case) is left out. Throws ProductException "RegKeyNotFound" when the key opens but its
-    /// values cannot be read.
+    /// case) is left out. Throws ProductException "RegKeyNotFound" (the file and the system's
+    /// reason) when the key's file exists but cannot be read.
     void ReadValues(VariantMap& io_values,
                     const orvik_wstring& in_rootName,
                     const orvik_wstring& in_keyPath,
                     const orvik_wstring& in_subKey,
                     bool in_allValues) const;
 
+    /// The same, except that a file that cannot be read for want of descriptors or memory, a
+    /// cause that passes, adds nothing and returns false instead of throwing; true otherwise.
+    bool ReadValuesUnlessShort(VariantMap& io_values,
+                               const orvik_wstring& in_rootName,
+                               const orvik_wstring& in_keyPath,
+                               const orvik_wstring& in_subKey,
+                               bool in_allValues) const;
+
 private:
+    /// ReadValues without the throw: 0, or the errno that kept the key's file from being read
+    /// (nothing added), with the file's path in out_path.
+    int Read(VariantMap& io_values,
+             const orvik_wstring& in_rootName,
+             const orvik_wstring& in_keyPath,
+             const orvik_wstring& in_subKey,
+             bool in_allValues,
+             std::string& out_path) const;
+
     bool m_keepCase;
 };
 

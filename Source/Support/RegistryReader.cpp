@@ -1,9 +1,13 @@
 #include "Support/RegistryReader.h"
 
+#include "Platform/OsError.h"
+#include "Platform/OsFiles.h"
 #include "Platform/RegistryKey.h"
 #include "Support/ProcessStatic.h"
 #include "Support/ProductException.h"
 #include "Support/Utf8Text.h"
+
+#include <cerrno>
 
 namespace Orvik {
 namespace Support {
@@ -38,6 +42,12 @@ Variant MakeVariant(const OS::RegistryValue& in_value)
     return Variant(in_value.m_number);
 }
 
+[[noreturn]] void ThrowUnreadable(const std::string& in_path, int in_error)
+{
+    throw ProductException(orvik_wstring("RegKeyNotFound"),
+                           { WStringFromUtf8(in_path), WStringFromUtf8(OS::GetErrorText(in_error)) });
+}
+
 } // namespace
 
 void RegistryReader::ReadValues(VariantMap& io_values,
@@ -46,20 +56,52 @@ void RegistryReader::ReadValues(VariantMap& io_values,
                                 const orvik_wstring& in_subKey,
                                 bool in_allValues) const
 {
+    std::string path;
+    const int error = Read(io_values, in_rootName, in_keyPath, in_subKey, in_allValues, path);
+    if (error != 0)
+    {
+        ThrowUnreadable(path, error);
+    }
+}
+
+bool RegistryReader::ReadValuesUnlessShort(VariantMap& io_values,
+                                           const orvik_wstring& in_rootName,
+                                           const orvik_wstring& in_keyPath,
+                                           const orvik_wstring& in_subKey,
+                                           bool in_allValues) const
+{
+    std::string path;
+    const int error = Read(io_values, in_rootName, in_keyPath, in_subKey, in_allValues, path);
+    if (error != 0 && !OS::IsShortOfResources(error))
+    {
+        ThrowUnreadable(path, error);
+    }
+    return error == 0;
+}
+
+int RegistryReader::Read(VariantMap& io_values,
+                         const orvik_wstring& in_rootName,
+                         const orvik_wstring& in_keyPath,
+                         const orvik_wstring& in_subKey,
+                         bool in_allValues,
+                         std::string& out_path) const
+{
     std::string path = in_keyPath.GetAsUTF8();
     if (!in_subKey.IsNull())
     {
         path += "\\" + in_subKey.GetAsUTF8();
     }
     OS::RegistryKey key;
-    if (!OpenKey(key, in_rootName, path))
+    const bool isOpen = OpenKey(key, in_rootName, path);
+    out_path = key.GetPath();
+    if (!isOpen)
     {
-        return;
+        return 0;
     }
     std::vector<OS::RegistryValue> values;
     if (!key.QueryValues(values))
     {
-        throw ProductException(orvik_wstring("RegKeyNotFound"));
+        return errno;
     }
     static const ProcessStatic<orvik_wstring> DRIVER(u"DRIVER");
     for (const OS::RegistryValue& value : values)
@@ -73,6 +115,7 @@ void RegistryReader::ReadValues(VariantMap& io_values,
         }
         io_values[m_keepCase ? name : upper] = MakeVariant(value);
     }
+    return 0;
 }
 
 } // namespace Support
