@@ -124,8 +124,8 @@ std::string OrvikSettingReader::ReadSetting(const std::string& in_name)
 bool OrvikSettingReader::Load()
 {
     VariantMap values;
-    if (!RegistryReader(false).ReadValuesUnlessShort(
-            values, orvik_wstring(u""), orvik_wstring(u"SOFTWARE\\") + m_vendor, m_component, false))
+    if (!RegistryReader(false).ReadValues(values, orvik_wstring(u""), orvik_wstring(u"SOFTWARE\\") + m_vendor,
+                                          m_component, false, RegistryReader::Shortage::Passes))
     {
         return false;
     }

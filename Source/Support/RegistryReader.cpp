@@ -42,49 +42,14 @@ Variant MakeVariant(const OS::RegistryValue& in_value)
     return Variant(in_value.m_number);
 }
 
-[[noreturn]] void ThrowUnreadable(const std::string& in_path, int in_error)
-{
-    throw ProductException(orvik_wstring("RegKeyNotFound"),
-                           { WStringFromUtf8(in_path), WStringFromUtf8(OS::GetErrorText(in_error)) });
-}
-
 } // namespace
 
-void RegistryReader::ReadValues(VariantMap& io_values,
+bool RegistryReader::ReadValues(VariantMap& io_values,
                                 const orvik_wstring& in_rootName,
                                 const orvik_wstring& in_keyPath,
                                 const orvik_wstring& in_subKey,
-                                bool in_allValues) const
-{
-    std::string path;
-    const int error = Read(io_values, in_rootName, in_keyPath, in_subKey, in_allValues, path);
-    if (error != 0)
-    {
-        ThrowUnreadable(path, error);
-    }
-}
-
-bool RegistryReader::ReadValuesUnlessShort(VariantMap& io_values,
-                                           const orvik_wstring& in_rootName,
-                                           const orvik_wstring& in_keyPath,
-                                           const orvik_wstring& in_subKey,
-                                           bool in_allValues) const
-{
-    std::string path;
-    const int error = Read(io_values, in_rootName, in_keyPath, in_subKey, in_allValues, path);
-    if (error != 0 && !OS::IsShortOfResources(error))
-    {
-        ThrowUnreadable(path, error);
-    }
-    return error == 0;
-}
-
-int RegistryReader::Read(VariantMap& io_values,
-                         const orvik_wstring& in_rootName,
-                         const orvik_wstring& in_keyPath,
-                         const orvik_wstring& in_subKey,
-                         bool in_allValues,
-                         std::string& out_path) const
+                                bool in_allValues,
+                                Shortage in_shortage) const
 {
     std::string path = in_keyPath.GetAsUTF8();
     if (!in_subKey.IsNull())
@@ -92,16 +57,20 @@ int RegistryReader::Read(VariantMap& io_values,
         path += "\\" + in_subKey.GetAsUTF8();
     }
     OS::RegistryKey key;
-    const bool isOpen = OpenKey(key, in_rootName, path);
-    out_path = key.GetPath();
-    if (!isOpen)
+    if (!OpenKey(key, in_rootName, path))
     {
-        return 0;
+        return true;
     }
     std::vector<OS::RegistryValue> values;
     if (!key.QueryValues(values))
     {
-        return errno;
+        const int error = errno;
+        if (in_shortage == Shortage::Passes && OS::IsShortOfResources(error))
+        {
+            return false;
+        }
+        throw ProductException(orvik_wstring("RegKeyNotFound"),
+                               { WStringFromUtf8(key.GetPath()), WStringFromUtf8(OS::GetErrorText(error)) });
     }
     static const ProcessStatic<orvik_wstring> DRIVER(u"DRIVER");
     for (const OS::RegistryValue& value : values)
@@ -115,7 +84,7 @@ int RegistryReader::Read(VariantMap& io_values,
         }
         io_values[m_keepCase ? name : upper] = MakeVariant(value);
     }
-    return 0;
+    return true;
 }
 
 } // namespace Support

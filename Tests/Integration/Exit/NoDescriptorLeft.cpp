@@ -18,29 +18,21 @@
 // when the program could not begin.
 
 #include "Common/DescriptorsTaken.h"
-#include "Integration/Exports/DriverLibrary.h"
-#include "Integration/Support/OdbcApi.h"
+#include "Integration/Exit/ProgramApi.h"
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
 using Orvik::Testing::DescriptorsTaken;
-using Pelta::Test::DriverLibrary;
+using Pelta::Test::Fail;
 using Pelta::Test::OdbcApi;
+using Pelta::Test::ProgramApi;
+using Pelta::Test::Text;
 
 namespace {
 
-SQLCHAR* Text(const char* in_text)
-{
-    return reinterpret_cast<SQLCHAR*>(const_cast<char*>(in_text));
-}
-
-int Fail(const char* in_step)
-{
-    std::fprintf(stderr, "NoDescriptorLeft: %s failed\n", in_step);
-    return 2;
-}
+constexpr char PROGRAM[] = "NoDescriptorLeft";
 
 void Report(const OdbcApi& in_api, const char* in_call, SQLRETURN in_result, SQLSMALLINT in_type, SQLHANDLE in_handle)
 {
@@ -84,21 +76,7 @@ int main(int argc, char** argv)
     }
     // Nothing the program writes may wait in a buffer for a descriptor.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    std::unique_ptr<DriverLibrary> library;
-    OdbcApi api;
-    if (mode == "exports")
-    {
-        library = std::make_unique<DriverLibrary>(argv[2]);
-#define PELTA_FROM_LIBRARY(NAME) PELTA_EXPORT(*library, NAME),
-        api = OdbcApi{PELTA_ODBC_API_FUNCTIONS(PELTA_FROM_LIBRARY)};
-#undef PELTA_FROM_LIBRARY
-    }
-    else
-    {
-#define PELTA_FROM_MANAGER(NAME) &::NAME,
-        api = OdbcApi{PELTA_ODBC_API_FUNCTIONS(PELTA_FROM_MANAGER)};
-#undef PELTA_FROM_MANAGER
-    }
+    const OdbcApi& api = ProgramApi(mode == "exports" ? argv[2] : nullptr);
     const char* connectionString = argv[argc - 1];
     SQLHANDLE environment = SQL_NULL_HANDLE;
     SQLHANDLE first = SQL_NULL_HANDLE;
@@ -110,12 +88,12 @@ int main(int argc, char** argv)
         || api.SQLAllocHandle(SQL_HANDLE_DBC, environment, &first) != SQL_SUCCESS
         || api.SQLAllocHandle(SQL_HANDLE_DBC, environment, &second) != SQL_SUCCESS)
     {
-        return Fail("allocation");
+        return Fail(PROGRAM, "allocation");
     }
     if (Connect(api, first, connectionString) != SQL_SUCCESS
         || api.SQLAllocHandle(SQL_HANDLE_STMT, first, &statement) != SQL_SUCCESS)
     {
-        return Fail("connect");
+        return Fail(PROGRAM, "connect");
     }
 
     {
