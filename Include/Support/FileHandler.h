@@ -2,6 +2,7 @@
 
 #include "Support/BinaryFile.h"
 #include "Support/CriticalSection.h"
+#include "Support/orvik_wstring.h"
 
 #include <memory>
 #include <vector>
@@ -14,8 +15,10 @@ namespace Support {
 /// that would pass the maximum count is deleted, and an empty file is started. At most the
 /// maximum count of files exist: the file and its copies.
 ///
-/// The file is opened once, at the first write or IsOpen; when that open (or the one after a
-/// rotation) fails, the handler stays without a file.
+/// The file is opened for appending at the first write or IsOpen. While an open fails (the
+/// directory is missing, or the process has no descriptor left), the handler has no file, and the
+/// next write or IsOpen tries again; a rotation that cannot list the copies is put off to the
+/// next write, so that no copy is overwritten.
 class FileHandler
 {
 public:
@@ -26,26 +29,28 @@ public:
     FileHandler(const FileHandler&) = delete;
     FileHandler& operator=(const FileHandler&) = delete;
 
-    /// Opens the file if no open was tried yet; true when a file is open.
+    /// Opens the file unless it is open; true when a file is open.
     bool IsOpen();
 
     /// Writes one line: the text formatted as printf does, then "\r\n"; rotates when the file
-    /// has reached the maximum size. Throws ProductException "CannotOpenFile" (path) when there
-    /// is no open file. Lines of concurrent writers never interleave.
+    /// has reached the maximum size. Throws ProductException "CannotOpenFile" (path and the
+    /// system's reason) when no file is open and none can be opened. Lines of concurrent
+    /// writers never interleave.
     void Write(const char* in_format, va_list in_arguments);
 
 private:
-    void OpenOnce();
+    void OpenIfClosed();
     void Rotate();
 
     /// The name of copy in_number.
     std::string GetCopyName(uint64_t in_number) const;
 
-    /// The numbers of the copies that exist, within the maximum count, highest first. Found by
-    /// listing the directory, so that neither memory nor time grows with the maximum count.
-    std::vector<uint64_t> FindCopies() const;
+    /// The numbers of the copies that exist, within the maximum count, highest first; false when
+    /// the directory cannot be listed. Found by listing the directory, so that neither memory
+    /// nor time grows with the maximum count.
+    bool FindCopies(std::vector<uint64_t>& out_numbers) const;
 
-    bool m_openAttempted = false;
+    orvik_wstring m_openError;
     uint64_t m_maxFileSize;
     uint32_t m_maxFileCount;
     CriticalSection m_lock;

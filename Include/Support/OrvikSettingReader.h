@@ -11,9 +11,12 @@ namespace Support {
 
 /// The driver-wide settings: the values of the registry key SOFTWARE\<vendor>\<component>,
 /// read from the current user's registry or, when that key cannot be opened, the machine's.
-/// All values are loaded at the first lookup that finds any and kept for the life of the
-/// process; while the key is missing or empty every lookup reads the registry again. Names are
-/// compared without regard to case; an absent setting reads as empty text.
+/// The registry is read once, at the first lookup (the driver's start), and what it held is kept
+/// for the life of the reader: a key or a file that is missing then stays missing, and a file
+/// written later is read by the next reader (the next load of the driver). Only a file that
+/// cannot be read for want of descriptors or memory is read again, at the next lookup; until
+/// then every setting reads as empty, its default. Names are compared without regard to case;
+/// an absent setting reads as empty text.
 ///
 /// One reader exists per process, between Initialize and Shutdown. Lookups may come from
 /// several threads at once.
@@ -31,7 +34,8 @@ public:
     static void Shutdown();
 
     /// The setting's text (UTF-8); empty when absent or when no reader exists. Throws
-    /// ProductException "RegKeyNotFound" when the key opens but cannot be read.
+    /// ProductException "RegKeyNotFound" when the key's file exists but cannot be read for a
+    /// cause that does not pass.
     static std::string GetSetting(const std::string& in_name);
 
     /// ORVIK_APP_ANSI_ENCODING when that variable exists (even empty), else "ANSIENCODING":
@@ -48,7 +52,8 @@ public:
     static std::string GetDriverLocale();
 
     /// The message directory, ending in "/": "ERRORMESSAGESPATH", taken relative to
-    /// in_defaultDirectory when relative; in_defaultDirectory itself when the setting is empty.
+    /// in_defaultDirectory when relative; in_defaultDirectory itself when the setting is empty
+    /// or unreadable.
     static std::string GetErrorMessagesPath(const std::string& in_defaultDirectory);
 
     /// "LogPath" followed by "/"; "./" when empty.
@@ -82,7 +87,8 @@ private:
 
     OrvikSettingReader(const orvik_wstring& in_vendor, const orvik_wstring& in_component);
 
-    /// Reads the key's values into the settings; true when there were any.
+    /// Reads the key's values into the settings, once; false, with nothing read, when its file
+    /// cannot be read for want of descriptors or memory.
     bool Load();
 
     // Guarded, like the reader's creation and destruction, by one process-wide lock.

@@ -15,18 +15,29 @@ public:
     explicit RegistryReader(bool in_keepCase) : m_keepCase(in_keepCase) {}
     virtual ~RegistryReader() = default;
 
+    /// What ReadValues does when the key's file cannot be read for want of descriptors or memory
+    /// (EMFILE, ENFILE, ENOMEM): raise it as any other read error, or let it pass.
+    enum class Shortage
+    {
+        Throws,
+        Passes
+    };
+
     /// Adds the values of in_keyPath, or of its sub-key in_subKey when that is not null, to
     /// io_values, replacing values of the same name. The root name "HKEY_LOCAL_MACHINE" reads
     /// the machine's key only; the empty root name reads the current user's key and, when that
     /// cannot be opened, the machine's; any other root name the current user's only. A key that
     /// cannot be opened adds nothing. Unless in_allValues is set, a value named "DRIVER" (in any
-    /// case) is left out. Throws ProductException "RegKeyNotFound" when the key opens but its
-    /// values cannot be read.
-    void ReadValues(VariantMap& io_values,
+    /// case) is left out. Throws ProductException "RegKeyNotFound" (the file and the system's
+    /// reason) when the key's file exists but cannot be read; with Shortage::Passes, a file that
+    /// cannot be read for want of descriptors or memory, a cause that passes, adds nothing and
+    /// returns false instead. True otherwise.
+    bool ReadValues(VariantMap& io_values,
                     const orvik_wstring& in_rootName,
                     const orvik_wstring& in_keyPath,
                     const orvik_wstring& in_subKey,
-                    bool in_allValues) const;
+                    bool in_allValues,
+                    Shortage in_shortage = Shortage::Throws) const;
 
 private:
     bool m_keepCase;

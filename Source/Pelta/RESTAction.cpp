@@ -4,6 +4,8 @@
 #include "Pelta/PeltaError.h"
 #include "Pelta/UnknownOutcomeException.h"
 #include "Platform/OsClock.h"
+#include "Platform/OsError.h"
+#include "Platform/OsFiles.h"
 #include "Support/NumberConverter.h"
 
 #include <curl/curl.h>
@@ -42,14 +44,19 @@ constexpr char NO_EXPECTATION_LINE[] = "Expect:";
 // connections idle for up to one second more than this.
 constexpr long MAX_IDLE_SECONDS = 2;
 
-[[noreturn]] void ThrowCurlError(CURLcode in_code)
+[[noreturn]] void ThrowCurlError(CURLcode in_code, const std::string& in_text)
 {
     if (in_code == CURLE_OPERATION_TIMEDOUT)
     {
         // Only a time limit the caller set runs out: applications tell it by its own state.
-        throw PeltaStateError("PeltaAPIErr", TIMEOUT_EXPIRED_STATE, {curl_easy_strerror(in_code)});
+        throw PeltaStateError("PeltaAPIErr", TIMEOUT_EXPIRED_STATE, {in_text});
     }
-    throw PeltaError("PeltaAPIErr", {curl_easy_strerror(in_code)});
+    throw PeltaError("PeltaAPIErr", {in_text});
+}
+
+[[noreturn]] void ThrowCurlError(CURLcode in_code)
+{
+    ThrowCurlError(in_code, curl_easy_strerror(in_code));
 }
 
 void Check(CURLcode in_code)
@@ -287,6 +294,17 @@ void RESTAction::Perform()
         const CURLcode reason = isSecondTry ? CURLE_GOT_NOTHING : result;
         throw PeltaStateError(
             "PeltaSentRequestUnanswered", COMMUNICATION_LINK_FAILURE_STATE, {curl_easy_strerror(reason)});
+    }
+    if (m_isRefusedBeforeSending)
+    {
+        // libcurl keeps to itself why it could not open the socket, or the resolver's pair of
+        // descriptors; a process that has no descriptor left is told so, not sent looking for
+        // a server that is down or a name that does not resolve.
+        const int shortage = Orvik::OS::FindDescriptorShortage();
+        if (shortage != 0)
+        {
+            ThrowCurlError(result, std::string(curl_easy_strerror(result)) + " (" + Orvik::OS::GetErrorText(shortage) + ")");
+        }
     }
     Check(result);
 }

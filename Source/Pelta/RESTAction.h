@@ -22,8 +22,9 @@ namespace Pelta {
 /// not followed; no proxy is used whatever the environment says; a body goes out with its
 /// request, never after a "100 Continue". A GET may go out again on a new connection when the
 /// kept one dies before any reply (libcurl's own second try); any other request goes out at
-/// most once. Errors are ErrorExceptions of component 117: "PeltaAPIErr" with libcurl's text,
-/// "PeltaSentRequestUnanswered" (08S01) with libcurl's text of the first try's failure for a
+/// most once. Errors are ErrorExceptions of component 117: "PeltaAPIErr" with libcurl's text
+/// (followed by the system's, "(Too many open files)", when no connection could be made and the
+/// process has no descriptor left), "PeltaSentRequestUnanswered" (08S01) with libcurl's text of the first try's failure for a
 /// request other than a GET that failed after it went out, "RESTAPIUnknownRequestType". Any error
 /// of a request other than a GET that went out, a time limit or a cancel as well, is an
 /// UnknownOutcomeException.

@@ -20,7 +20,13 @@ struct OdbcProfileEntry
 /// value are read into buffers of 4,096 bytes that double up to 16,384 while the text may have
 /// been cut; what does not fit then is left out, and nothing is read past the count the library
 /// returns or the end of the buffer.
-std::vector<OdbcProfileEntry> ReadOdbcProfileSection(const std::string& in_section, const char* in_fileName);
+///
+/// Returns 0, or EMFILE or ENFILE when the library could open no profile file because the
+/// process had no descriptor left: the section was not read, and out_entries is empty. (The
+/// library tells a profile it cannot open only as one it cannot find.)
+int ReadOdbcProfileSection(const std::string& in_section,
+                           const char* in_fileName,
+                           std::vector<OdbcProfileEntry>& out_entries);
 
 } // namespace OS
 } // namespace Orvik

@@ -1,5 +1,7 @@
 #include "Platform/RegistryKey.h"
 
+#include "Platform/OsFiles.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -16,81 +18,10 @@ namespace {
 // ends) and is refused rather than read into memory.
 const size_t MAX_FILE_SIZE = 16 * 1024 * 1024;
 
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int in_fd) : m_fd(in_fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-        {
-            close(m_fd);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int Get() const { return m_fd; }
-
-    /// Closes now and reports the result, so that a failed close of written data is seen.
-    int Close()
-    {
-        int result = close(m_fd);
-        m_fd = -1;
-        return result;
-    }
-
-private:
-    int m_fd;
-};
-
 std::string GetEnvironment(const char* in_name)
 {
     const char* value = std::getenv(in_name);
     return value == nullptr ? std::string() : std::string(value);
-}
-
-// Reads a whole file. Returns 0 or an errno; ENOENT when it does not exist.
-int ReadFile(const std::string& in_path, std::string& out_text)
-{
-    out_text.clear();
-    FileDescriptor file(open(in_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.Get() < 0)
-    {
-        return errno;
-    }
-    // Only a regular file is read: a FIFO would wait for a writer, a device might never end.
-    struct stat status;
-    if (fstat(file.Get(), &status) != 0)
-    {
-        return errno;
-    }
-    if (!S_ISREG(status.st_mode))
-    {
-        return S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
-    }
-    char block[8192];
-    for (;;)
-    {
-        ssize_t count = read(file.Get(), block, sizeof(block));
-        if (count < 0 && errno == EINTR)
-        {
-            continue;
-        }
-        if (count < 0)
-        {
-            return errno;
-        }
-        if (count == 0)
-        {
-            return 0;
-        }
-        if (out_text.size() + static_cast<size_t>(count) > MAX_FILE_SIZE)
-        {
-            return EFBIG;
-        }
-        out_text.append(block, static_cast<size_t>(count));
-    }
 }
 
 int WriteAll(int in_fd, const std::string& in_text)
@@ -161,7 +92,7 @@ int SetTextValueLocked(const std::string& in_path,
                        const std::string& in_text)
 {
     std::string text;
-    int error = ReadFile(in_path, text);
+    int error = ReadRegularFile(in_path, MAX_FILE_SIZE, text);
     if (error != 0 && error != ENOENT)
     {
         return error;
@@ -205,13 +136,13 @@ bool RegistryKey::Open(RegistryRoot in_root, const std::string& in_keyPath)
 {
     m_values.clear();
     m_readError = 0;
-    const std::string path = GetFilePath(in_root);
-    if (path.empty())
+    m_path = GetFilePath(in_root);
+    if (m_path.empty())
     {
         return false;
     }
     std::string text;
-    int error = ReadFile(path, text);
+    const int error = ReadRegularFile(m_path, MAX_FILE_SIZE, text);
     if (error == ENOENT || error == ENOTDIR)
     {
         return false;

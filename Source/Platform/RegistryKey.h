@@ -35,6 +35,9 @@ public:
     /// when the file could not be read.
     bool QueryValues(std::vector<RegistryValue>& out_values) const;
 
+    /// The file of the root the key was last opened in.
+    const std::string& GetPath() const { return m_path; }
+
     /// Sets a text value, creating the file, its directory and the key's section as needed.
     /// Writers of one file are serialised by an flock on "<file>.lock"; the new contents go to
     /// a temporary file in the same directory that is synced and then renamed over the file,
@@ -46,6 +49,7 @@ public:
                             const std::string& in_text);
 
 private:
+    std::string m_path;
     std::vector<RegistryValue> m_values;
     int m_readError = 0;
 };

@@ -58,17 +58,17 @@ FileHandler::FileHandler(const std::string& in_path, uint64_t in_maxFileSize, ui
 bool FileHandler::IsOpen()
 {
     CriticalSectionLock lock(m_lock);
-    OpenOnce();
-    return m_file != nullptr && m_file->IsOpen();
+    OpenIfClosed();
+    return m_file != nullptr;
 }
 
 void FileHandler::Write(const char* in_format, va_list in_arguments)
 {
     CriticalSectionLock lock(m_lock);
-    OpenOnce();
-    if (m_file == nullptr || !m_file->IsOpen())
+    OpenIfClosed();
+    if (m_file == nullptr)
     {
-        throw ProductException(orvik_wstring("CannotOpenFile"), { WStringFromUtf8(m_path) });
+        throw ProductException(orvik_wstring("CannotOpenFile"), { WStringFromUtf8(m_path), m_openError });
     }
     m_file->WriteFormatted(in_format, in_arguments);
     m_file->WriteNewLine();
@@ -78,31 +78,38 @@ void FileHandler::Write(const char* in_format, va_list in_arguments)
     }
 }
 
-void FileHandler::OpenOnce()
+void FileHandler::OpenIfClosed()
 {
-    if (m_openAttempted)
+    if (m_file != nullptr)
     {
         return;
     }
-    m_openAttempted = true;
-    m_file.reset();
     try
     {
         m_file = std::make_unique<BinaryFile>(m_path, OPEN_APPEND);
     }
-    catch (const ErrorException&)
+    catch (const ErrorException& e)
     {
-        // The handler stays without a file; every write then reports it.
+        // The reason of the last failed open, which the next write tries again.
+        const std::vector<orvik_wstring>& parameters = e.GetParameters();
+        m_openError = parameters.size() > 1 ? parameters[1] : orvik_wstring(u"");
     }
 }
 
 void FileHandler::Rotate()
 {
+    std::vector<uint64_t> copies;
+    if (!FindCopies(copies))
+    {
+        // Renaming the file over copy 1 without moving the copies on would lose copy 1: the
+        // file grows on and the next write tries again.
+        return;
+    }
     m_file.reset();
     const uint64_t lastCopy = m_maxFileCount - 1;
     // Highest first, so that every target has already moved on; failures leave a file where
     // it was.
-    for (uint64_t number : FindCopies())
+    for (uint64_t number : copies)
     {
         if (number == lastCopy)
         {
@@ -121,14 +128,7 @@ void FileHandler::Rotate()
     {
         FileUtils::RenameFile(m_path, GetCopyName(1));
     }
-    try
-    {
-        m_file = std::make_unique<BinaryFile>(m_path, OPEN_WRITE_TRUNCATE);
-    }
-    catch (const ErrorException&)
-    {
-        // As for the first open: the handler stays without a file.
-    }
+    OpenIfClosed();
 }
 
 std::string FileHandler::GetCopyName(uint64_t in_number) const
@@ -136,10 +136,9 @@ std::string FileHandler::GetCopyName(uint64_t in_number) const
     return m_directory + m_stem + "." + std::to_string(in_number) + m_extension;
 }
 
-std::vector<uint64_t> FileHandler::FindCopies() const
+bool FileHandler::FindCopies(std::vector<uint64_t>& out_numbers) const
 {
     const std::string prefix = m_stem + ".";
-    std::vector<uint64_t> numbers;
     std::error_code error;
     for (std::filesystem::directory_iterator entry(m_directory.empty() ? "." : m_directory, error), end;
          !error && entry != end; entry.increment(error))
@@ -151,11 +150,11 @@ std::vector<uint64_t> FileHandler::FindCopies() const
             && ParseCopyNumber(name.substr(prefix.size(), name.size() - prefix.size() - m_extension.size()), number)
             && number < m_maxFileCount)
         {
-            numbers.push_back(number);
+            out_numbers.push_back(number);
         }
     }
-    std::sort(numbers.begin(), numbers.end(), std::greater<uint64_t>());
-    return numbers;
+    std::sort(out_numbers.begin(), out_numbers.end(), std::greater<uint64_t>());
+    return !error;
 }
 
 } // namespace Support

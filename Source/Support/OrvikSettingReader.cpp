@@ -36,8 +36,9 @@ char FoldAscii(char in_char)
     return (in_char >= 'a' && in_char <= 'z') ? static_cast<char>(in_char - 'a' + 'A') : in_char;
 }
 
-// A setting whose read fails counts as empty: for the encodings and the locale a broken
-// registry file must not stop the driver, it only loses the setting.
+// A setting whose read fails counts as empty: for the encodings, the locale and the message
+// directory a broken registry file must not stop the driver or cost a message text, it only
+// loses the setting.
 std::string GetSettingOrEmpty(const char* in_name)
 {
     try
@@ -123,9 +124,8 @@ std::string OrvikSettingReader::ReadSetting(const std::string& in_name)
 bool OrvikSettingReader::Load()
 {
     VariantMap values;
-    RegistryReader(false).ReadValues(
-        values, orvik_wstring(u""), orvik_wstring(u"SOFTWARE\\") + m_vendor, m_component, false);
-    if (values.empty())
+    if (!RegistryReader(false).ReadValues(values, orvik_wstring(u""), orvik_wstring(u"SOFTWARE\\") + m_vendor,
+                                          m_component, false, RegistryReader::Shortage::Passes))
     {
         return false;
     }
@@ -199,7 +199,7 @@ std::string OrvikSettingReader::GetDriverLocale()
 
 std::string OrvikSettingReader::GetErrorMessagesPath(const std::string& in_defaultDirectory)
 {
-    const std::string path = GetSetting("ERRORMESSAGESPATH");
+    const std::string path = GetSettingOrEmpty("ERRORMESSAGESPATH");
     if (path.empty())
     {
         return in_defaultDirectory;

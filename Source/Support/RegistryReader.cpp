@@ -1,9 +1,13 @@
 #include "Support/RegistryReader.h"
 
+#include "Platform/OsError.h"
+#include "Platform/OsFiles.h"
 #include "Platform/RegistryKey.h"
 #include "Support/ProcessStatic.h"
 #include "Support/ProductException.h"
 #include "Support/Utf8Text.h"
+
+#include <cerrno>
 
 namespace Orvik {
 namespace Support {
@@ -40,11 +44,12 @@ Variant MakeVariant(const OS::RegistryValue& in_value)
 
 } // namespace
 
-void RegistryReader::ReadValues(VariantMap& io_values,
+bool RegistryReader::ReadValues(VariantMap& io_values,
                                 const orvik_wstring& in_rootName,
                                 const orvik_wstring& in_keyPath,
                                 const orvik_wstring& in_subKey,
-                                bool in_allValues) const
+                                bool in_allValues,
+                                Shortage in_shortage) const
 {
     std::string path = in_keyPath.GetAsUTF8();
     if (!in_subKey.IsNull())
@@ -54,12 +59,18 @@ void RegistryReader::ReadValues(VariantMap& io_values,
     OS::RegistryKey key;
     if (!OpenKey(key, in_rootName, path))
     {
-        return;
+        return true;
     }
     std::vector<OS::RegistryValue> values;
     if (!key.QueryValues(values))
     {
-        throw ProductException(orvik_wstring("RegKeyNotFound"));
+        const int error = errno;
+        if (in_shortage == Shortage::Passes && OS::IsShortOfResources(error))
+        {
+            return false;
+        }
+        throw ProductException(orvik_wstring("RegKeyNotFound"),
+                               { WStringFromUtf8(key.GetPath()), WStringFromUtf8(OS::GetErrorText(error)) });
     }
     static const ProcessStatic<orvik_wstring> DRIVER(u"DRIVER");
     for (const OS::RegistryValue& value : values)
@@ -73,6 +84,7 @@ void RegistryReader::ReadValues(VariantMap& io_values,
         }
         io_values[m_keepCase ? name : upper] = MakeVariant(value);
     }
+    return true;
 }
 
 } // namespace Support

@@ -2,12 +2,14 @@
 
 #include "DSI/DSIDriverSingleton.h"
 #include "DSI/IDriver.h"
+#include "Platform/OsError.h"
 #include "Platform/OsFiles.h"
 #include "Support/NumberConverter.h"
 #include "Support/OrvikSettingReader.h"
 
 #include <expat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -19,7 +21,8 @@ using Support::orvik_wstring;
 
 namespace {
 
-constexpr size_t CHUNK_SIZE = 8192;
+// A message file holds a few hundred messages; anything far larger is no message file.
+constexpr size_t MAX_FILE_SIZE = 16 * 1024 * 1024;
 
 orvik_wstring FromUtf8(const char* in_text, int32_t in_length = Support::NUL_TERMINATED)
 {
@@ -172,17 +175,10 @@ DSIMessageFileReader::DSIMessageFileReader(const std::string& in_fileName,
                                            bool in_componentPrefix)
     : m_fileName(in_fileName), m_locale(in_locale), m_componentPrefix(in_componentPrefix)
 {
+    ReadFile();
 }
 
-DSIMessageFileReader::~DSIMessageFileReader()
-{
-    if (m_file != nullptr)
-    {
-        std::fclose(m_file);
-    }
-}
-
-bool DSIMessageFileReader::OpenFile()
+int DSIMessageFileReader::ReadFile()
 {
     IDriver* driver = DSIDriverSingleton::GetDriver();
     orvik_wstring defaultDirectory = driver != nullptr ? driver->GetErrorMessagePath() : orvik_wstring();
@@ -192,12 +188,17 @@ bool DSIMessageFileReader::OpenFile()
     }
     m_directory = Support::OrvikSettingReader::GetErrorMessagesPath(defaultDirectory.GetAsUTF8());
     m_firstPath = m_directory + m_locale + "/" + m_fileName + ".xml";
-    m_file = OS::OpenRegularFileForReading(m_firstPath);
-    if (m_file == nullptr)
+    for (const std::string& path : { m_firstPath, m_directory + m_fileName + "_" + m_locale + ".xml" })
     {
-        m_file = OS::OpenRegularFileForReading(m_directory + m_fileName + "_" + m_locale + ".xml");
+        const int error = OS::ReadRegularFile(path, MAX_FILE_SIZE, m_text);
+        if (error != ENOENT && error != ENOTDIR)
+        {
+            m_isRead = error == 0;
+            m_failedPath = path;
+            return error;
+        }
     }
-    return m_file != nullptr;
+    return ENOENT;
 }
 
 bool DSIMessageFileReader::Lookup(const std::string& in_messageLocale,
@@ -206,12 +207,17 @@ bool DSIMessageFileReader::Lookup(const std::string& in_messageLocale,
                                   orvik_wstring& out_text,
                                   uint32_t& out_nativeErrorCode)
 {
-    if (m_file == nullptr && !OpenFile())
+    const int error = m_isRead ? 0 : ReadFile();
+    if (error != 0)
     {
         out_nativeErrorCode = MESSAGE_NOT_FOUND;
-        out_text = u"[DSI] The error message " + in_key + u" could not be found in the " +
-                   FromUtf8(in_messageLocale.c_str()) + u" locale. Check that " + FromUtf8(m_firstPath.c_str()) +
-                   u" exists.";
+        const orvik_wstring locale = FromUtf8(in_messageLocale.c_str());
+        out_text = error == ENOENT
+                       ? u"[DSI] The error message " + in_key + u" could not be found in the " + locale +
+                             u" locale. Check that " + FromUtf8(m_firstPath.c_str()) + u" exists."
+                       : u"[DSI] The error message " + in_key + u" could not be read in the " + locale +
+                             u" locale from " + FromUtf8(m_failedPath.c_str()) + u": " +
+                             FromUtf8(OS::GetErrorText(error).c_str());
         return false;
     }
     MessageParseState state;
@@ -229,17 +235,8 @@ bool DSIMessageFileReader::Lookup(const std::string& in_messageLocale,
     XML_SetElementHandler(parser.get(), StartElementHandler, EndElementHandler);
     XML_SetCharacterDataHandler(parser.get(), CharacterDataHandler);
 
-    std::rewind(m_file);
-    char chunk[CHUNK_SIZE];
-    bool isFinal = false;
-    while (!isFinal && !state.m_done)
+    if (XML_Parse(parser.get(), m_text.data(), static_cast<int>(m_text.size()), XML_TRUE) != XML_STATUS_OK)
     {
-        const size_t count = std::fread(chunk, 1, sizeof chunk, m_file);
-        isFinal = count < sizeof chunk;
-        if (XML_Parse(parser.get(), chunk, static_cast<int>(count), isFinal ? XML_TRUE : XML_FALSE) == XML_STATUS_OK)
-        {
-            continue;
-        }
         if (state.m_failure)
         {
             std::rethrow_exception(state.m_failure);
@@ -252,7 +249,6 @@ bool DSIMessageFileReader::Lookup(const std::string& in_messageLocale,
                            u"' while looking for message with ID '" + in_key + u"': " +
                            FromUtf8(XML_ErrorString(XML_GetErrorCode(parser.get())));
         }
-        break;
     }
     if (!state.m_found)
     {

@@ -3,6 +3,7 @@
 #include "DSI/Client/DSIMessageFileReader.h"
 #include "Support/CriticalSectionLock.h"
 #include "Support/NumberConverter.h"
+#include "Support/OrvikSettingReader.h"
 
 namespace Orvik {
 namespace DSI {
@@ -24,18 +25,7 @@ constexpr BuiltInFile BUILT_IN_FILES[] = {
     { 5, "CSCommonMessages" },  { 6, "CSCommonMessages" }, { 7, "ServerMessages" }, { 11, "OLEDBMessages" },
 };
 
-// The built-in files, in the order their readers are created for a locale.
-constexpr const char* BUILT_IN_FILE_NAMES[] = { "ODBCMessages", "SQLEngineMessages", "CSCommonMessages",
-                                                "ServerMessages", "OLEDBMessages" };
-
 const char* const RETRY_LOCALE = "en-US";
-constexpr int32_t LAST_BUILT_IN_RANGE_ID = 7;
-constexpr int32_t OLEDB_COMPONENT_ID = 11;
-
-bool IsBuiltInComponent(int32_t in_componentId)
-{
-    return (in_componentId >= 1 && in_componentId <= LAST_BUILT_IN_RANGE_ID) || in_componentId == OLEDB_COMPONENT_ID;
-}
 
 bool EqualIgnoringAsciiCase(const std::string& in_left, const std::string& in_right)
 {
@@ -62,14 +52,23 @@ MessageManager::MessageManager(bool in_vendorFlag) : m_vendorFlag(in_vendorFlag)
     {
         m_files.emplace(file.m_componentId, file.m_fileName);
     }
+    // The locales nearly every message is asked in: the fallback and the driver's own.
     LoadLocale(RETRY_LOCALE);
+    LoadLocale(Support::OrvikSettingReader::GetDriverLocale());
 }
 
 MessageManager::~MessageManager() = default;
 
 void MessageManager::RegisterFile(int32_t in_componentId, const std::string& in_fileName)
 {
-    m_files.emplace(in_componentId, in_fileName);
+    if (!m_files.emplace(in_componentId, in_fileName).second)
+    {
+        return;
+    }
+    for (auto& readers : m_readers)
+    {
+        AddReader(readers.first, in_fileName);
+    }
 }
 
 void MessageManager::SetVendorName(const orvik_wstring& in_name)
@@ -95,28 +94,12 @@ void MessageManager::GetMessage(const std::string& in_locale,
     {
         return;
     }
-    out_nativeErrorCode = MESSAGE_NOT_FOUND;
     FindInLocale(in_locale, in_key, in_componentId, out_text, out_nativeErrorCode);
-    const std::string fileName = GetFileName(in_componentId);
-    if (out_nativeErrorCode == MESSAGE_NOT_FOUND)
+    if (out_nativeErrorCode == MESSAGE_NOT_FOUND && in_locale != RETRY_LOCALE)
     {
-        if (!IsBuiltInComponent(in_componentId) && !fileName.empty())
-        {
-            if (FindReader(in_locale, fileName) == nullptr)
-            {
-                FindInNewReader(in_locale, fileName, in_key, in_componentId, out_text, out_nativeErrorCode);
-            }
-            if (out_nativeErrorCode == MESSAGE_NOT_FOUND && in_locale != RETRY_LOCALE)
-            {
-                // A locale without the back end's texts must not hide its errors: the
-                // driver's own texts exist in en-US.
-                FindInBackEndFile(RETRY_LOCALE, fileName, in_key, in_componentId, out_text, out_nativeErrorCode);
-            }
-        }
-        else if (in_locale != RETRY_LOCALE || fileName.empty())
-        {
-            FindInLocale(RETRY_LOCALE, in_key, in_componentId, out_text, out_nativeErrorCode);
-        }
+        // A locale without the text, or whose file cannot be read now, must not hide the error:
+        // every text exists in en-US.
+        FindInLocale(RETRY_LOCALE, in_key, in_componentId, out_text, out_nativeErrorCode);
     }
     if (out_nativeErrorCode == MESSAGE_NOT_FOUND)
     {
@@ -135,64 +118,36 @@ void MessageManager::FindInLocale(const std::string& in_locale,
                                   orvik_wstring& out_text,
                                   uint32_t& out_nativeErrorCode)
 {
+    out_nativeErrorCode = MESSAGE_NOT_FOUND;
     const std::string fileName = GetFileName(in_componentId);
     if (fileName.empty())
     {
         out_text = u"[DSI] Invalid source component ID: " + Support::NumberConverter::ConvertInt32ToWString(in_componentId);
-        out_nativeErrorCode = MESSAGE_NOT_FOUND;
         return;
     }
-    if (m_loadedLocales.count(in_locale) == 0)
-    {
-        LoadLocale(in_locale);
-    }
-    DSIMessageFileReader* reader = FindReader(in_locale, fileName);
-    if (reader == nullptr)
-    {
-        out_nativeErrorCode = MESSAGE_NOT_FOUND;
-        return;
-    }
-    reader->Lookup(in_locale, in_key, in_componentId, out_text, out_nativeErrorCode);
-}
-
-void MessageManager::FindInNewReader(const std::string& in_locale,
-                                     const std::string& in_fileName,
-                                     const orvik_wstring& in_key,
-                                     int32_t in_componentId,
-                                     orvik_wstring& out_text,
-                                     uint32_t& out_nativeErrorCode)
-{
-    auto reader = std::make_unique<DSIMessageFileReader>(in_fileName, in_locale, true);
-    // A reader that could not open its file is dropped, so that the next lookup tries again.
-    if (reader->Lookup(in_locale, in_key, in_componentId, out_text, out_nativeErrorCode))
-    {
-        m_readers[in_locale].push_back(std::move(reader));
-    }
-}
-
-void MessageManager::FindInBackEndFile(const std::string& in_locale,
-                                       const std::string& in_fileName,
-                                       const orvik_wstring& in_key,
-                                       int32_t in_componentId,
-                                       orvik_wstring& out_text,
-                                       uint32_t& out_nativeErrorCode)
-{
-    if (DSIMessageFileReader* reader = FindReader(in_locale, in_fileName))
-    {
-        reader->Lookup(in_locale, in_key, in_componentId, out_text, out_nativeErrorCode);
-        return;
-    }
-    FindInNewReader(in_locale, in_fileName, in_key, in_componentId, out_text, out_nativeErrorCode);
+    LoadLocale(in_locale);
+    FindReader(in_locale, fileName)->Lookup(in_locale, in_key, in_componentId, out_text, out_nativeErrorCode);
 }
 
 void MessageManager::LoadLocale(const std::string& in_locale)
 {
-    ReaderList& readers = m_readers[in_locale];
-    for (const char* fileName : BUILT_IN_FILE_NAMES)
+    if (m_readers.count(in_locale) != 0)
     {
-        readers.push_back(std::make_unique<DSIMessageFileReader>(fileName, in_locale, true));
+        return;
     }
-    m_loadedLocales.insert(in_locale);
+    m_readers[in_locale];
+    for (const auto& file : m_files)
+    {
+        AddReader(in_locale, file.second);
+    }
+}
+
+void MessageManager::AddReader(const std::string& in_locale, const std::string& in_fileName)
+{
+    if (FindReader(in_locale, in_fileName) == nullptr)
+    {
+        m_readers[in_locale].push_back(std::make_unique<DSIMessageFileReader>(in_fileName, in_locale, true));
+    }
 }
 
 DSIMessageFileReader* MessageManager::FindReader(const std::string& in_locale, const std::string& in_fileName)

@@ -6,7 +6,6 @@
 
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -16,23 +15,24 @@ namespace DSI {
 class DSIMessageFileReader;
 
 /// Behind a message source: maps component ids to message files, keeps one reader per file and
-/// locale, caches found texts and puts the vendor prefix before them. A failed lookup of a
-/// built-in component (1 to 7, 11) or of an unregistered one is retried in "en-US"; a back
-/// end's component is looked up in the requested locale only. Lookups are serialised by the
-/// manager's lock.
+/// locale, caches found texts and puts the vendor prefix before them. The files of "en-US" and of
+/// the driver's locale are read when the manager is made, and a file registered later when it is
+/// registered, so that no lookup has to open a file; another locale's files are read the first
+/// time it is asked for. A lookup that finds no text in its locale (or whose file cannot be
+/// read) is made again in "en-US". Lookups are serialised by the manager's lock.
 class MessageManager
 {
 public:
-    /// Registers the built-in components and loads "en-US"; with in_vendorFlag, found texts
-    /// start with the vendor prefix.
+    /// Registers the built-in components and reads their files in "en-US" and the driver's
+    /// locale; with in_vendorFlag, found texts start with the vendor prefix.
     explicit MessageManager(bool in_vendorFlag);
     ~MessageManager();
 
     MessageManager(const MessageManager&) = delete;
     MessageManager& operator=(const MessageManager&) = delete;
 
-    /// Maps in_componentId to in_fileName; a registered id keeps its file. Takes no lock: it
-    /// belongs to the driver's construction.
+    /// Maps in_componentId to in_fileName and reads the file in every locale loaded; a
+    /// registered id keeps its file. Takes no lock: it belongs to the driver's construction.
     void RegisterFile(int32_t in_componentId, const std::string& in_fileName);
 
     /// The vendor prefix becomes "[" in_name "]".
@@ -55,24 +55,11 @@ private:
                       Support::orvik_wstring& out_text,
                       uint32_t& out_nativeErrorCode);
 
-    /// Asks a new reader of a back end's file, and keeps it when it could open its file.
-    void FindInNewReader(const std::string& in_locale,
-                         const std::string& in_fileName,
-                         const Support::orvik_wstring& in_key,
-                         int32_t in_componentId,
-                         Support::orvik_wstring& out_text,
-                         uint32_t& out_nativeErrorCode);
-
-    /// Asks the locale's reader of a back end's file, made when there is none yet.
-    void FindInBackEndFile(const std::string& in_locale,
-                           const std::string& in_fileName,
-                           const Support::orvik_wstring& in_key,
-                           int32_t in_componentId,
-                           Support::orvik_wstring& out_text,
-                           uint32_t& out_nativeErrorCode);
-
-    /// Creates the readers of the built-in files for in_locale.
+    /// Makes the readers of every registered file for in_locale, unless it has them.
     void LoadLocale(const std::string& in_locale);
+
+    /// Makes the locale's reader of in_fileName, unless it has one.
+    void AddReader(const std::string& in_locale, const std::string& in_fileName);
 
     /// The locale's reader of in_fileName (letter case ignored), or null.
     DSIMessageFileReader* FindReader(const std::string& in_locale, const std::string& in_fileName);
@@ -83,7 +70,6 @@ private:
     std::map<std::string, ReaderList> m_readers;
     std::map<int32_t, std::string> m_files;
     DSIMessageCache m_cache;
-    std::set<std::string> m_loadedLocales;
     Support::CriticalSection m_lock;
     Support::orvik_wstring m_vendorPrefix;
     bool m_vendorFlag;

@@ -5,10 +5,12 @@
 #include "ODBC/Settings/ConnectionStringParser.h"
 #include "ODBC/Settings/PromptProvider.h"
 #include "ODBC/Strings/WStringHelper.h"
+#include "Platform/OsError.h"
 #include "Platform/OsOdbcProfile.h"
 #include "Support/ConnectionSetting.h"
 #include "Support/ErrorException.h"
 #include "Support/ProcessStatic.h"
+#include "Support/Utf8Text.h"
 
 #include <sqlext.h>
 
@@ -176,7 +178,15 @@ void ConnectionSettings::AddDataSourceKeys(const orvik_wstring& in_dataSourceNam
 
 void ConnectionSettings::ReadDataSourceKeys(const orvik_wstring& in_dataSourceName, VariantMap& io_entries)
 {
-    for (const OS::OdbcProfileEntry& entry : OS::ReadOdbcProfileSection(in_dataSourceName.GetAsUTF8(), "odbc.ini"))
+    std::vector<OS::OdbcProfileEntry> entries;
+    const int error = OS::ReadOdbcProfileSection(in_dataSourceName.GetAsUTF8(), "odbc.ini", entries);
+    if (error != 0)
+    {
+        // Connecting without the data source's keys would report them missing.
+        throw ErrorException(DIAG_UNABLE_TO_CONNECT, ODBC_COMPONENT_ID, u"DataSourceUnreadable",
+                             {in_dataSourceName, WStringFromUtf8(OS::GetErrorText(error))}, -1, -1);
+    }
+    for (const OS::OdbcProfileEntry& entry : entries)
     {
         const orvik_wstring key(entry.m_key.data(), static_cast<int32_t>(entry.m_key.size()), ENC_UTF8);
         const orvik_wstring value(entry.m_value.data(), static_cast<int32_t>(entry.m_value.size()), ENC_UTF8);

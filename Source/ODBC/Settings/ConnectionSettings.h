@@ -84,7 +84,9 @@ public:
     bool IsDriverMode() const { return m_isDriverMode; }
 
     /// The entries of data source in_dataSourceName in the ODBC profile, added to io_entries (a
-    /// later key replaces an earlier one); none for a data source that is not there.
+    /// later key replaces an earlier one); none for a data source that is not there. Throws
+    /// ErrorException "DataSourceUnreadable" (08001) with the name and the system's reason when
+    /// no profile file could be opened for want of descriptors.
     static void ReadDataSourceKeys(const Support::orvik_wstring& in_dataSourceName, Support::VariantMap& io_entries);
 
 private:

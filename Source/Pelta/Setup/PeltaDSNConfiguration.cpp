@@ -4,12 +4,14 @@
 #include "Pelta/PeltaConstants.h"
 #include "Pelta/Setup/IOdbcInstaller.h"
 #include "Pelta/Setup/PeltaSetupException.h"
+#include "Platform/OsError.h"
 #include "Platform/RegistryKey.h"
 #include "Support/ErrorException.h"
 #include "Support/NumberConverter.h"
 #include "Support/ProcessStatic.h"
 #include "Support/RegistryReader.h"
 #include "Support/SettingParsers.h"
+#include "Support/Utf8Text.h"
 
 using Orvik::Support::ErrorException;
 using Orvik::Support::NumberConverter;
@@ -223,11 +225,13 @@ orvik_wstring PeltaDSNConfiguration::ReadRegistryValue(const char* in_name, cons
 
 void PeltaDSNConfiguration::WriteRegistryValue(const char* in_name, const orvik_wstring& in_value)
 {
-    if (Orvik::OS::RegistryKey::SetTextValue(Orvik::OS::RegistryRoot::LocalMachine, *REGISTRY_KEY, in_name,
-                                             in_value.GetAsUTF8())
-        != 0)
+    const int error = Orvik::OS::RegistryKey::SetTextValue(Orvik::OS::RegistryRoot::LocalMachine, *REGISTRY_KEY,
+                                                           in_name, in_value.GetAsUTF8());
+    if (error != 0)
     {
-        throw PeltaSetupException(SETUP_REGISTRY_WRITE_FAILED);
+        // Permissions are the usual cause, not the only one: a process out of descriptors, say.
+        throw PeltaSetupException(SETUP_REGISTRY_WRITE_FAILED,
+                                  Orvik::Support::WStringFromUtf8(Orvik::OS::GetErrorText(error)));
     }
 }
 

@@ -83,7 +83,7 @@ public:
     static Orvik::Support::orvik_wstring ReadRegistryValue(const char* in_name, const char* in_default);
 
     /// Writes one text value into that key; throws PeltaSetupException
-    /// SETUP_REGISTRY_WRITE_FAILED when it cannot.
+    /// SETUP_REGISTRY_WRITE_FAILED, with the system's reason, when it cannot.
     static void WriteRegistryValue(const char* in_name, const Orvik::Support::orvik_wstring& in_value);
 
     // Getters return the value held, or an empty string without inserting anything. Setters

@@ -33,7 +33,8 @@ const KindRow* FindRow(PeltaSetupErrorKind in_kind)
 Orvik::Support::orvik_wstring PeltaSetupException::GetErrorMessage() const
 {
     const KindRow* row = FindRow(m_kind);
-    return LoadResourceString(row != nullptr ? row->m_stringId : 0);
+    const Orvik::Support::orvik_wstring text = LoadResourceString(row != nullptr ? row->m_stringId : 0);
+    return m_reason.GetLength() == 0 ? text : text + u" (" + m_reason + u")";
 }
 
 int32_t PeltaSetupException::GetInstallerErrorCode() const

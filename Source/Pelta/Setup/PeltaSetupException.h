@@ -3,6 +3,7 @@
 #include "Support/orvik_wstring.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace Pelta {
 
@@ -27,17 +28,22 @@ enum PeltaSetupErrorKind : int32_t
 #undef PELTA_SETUP_ERROR_KIND
 };
 
-/// Setup's own error: a kind and nothing else; its text is the kind's string. Not an
-/// ErrorException: it is caught on its own.
+/// Setup's own error: a kind and, when the system gave one, its reason; its text is the kind's
+/// string. Not an ErrorException: it is caught on its own.
 class PeltaSetupException
 {
 public:
     explicit PeltaSetupException(PeltaSetupErrorKind in_kind) : m_kind(in_kind) {}
+    PeltaSetupException(PeltaSetupErrorKind in_kind, Orvik::Support::orvik_wstring in_reason)
+        : m_kind(in_kind), m_reason(std::move(in_reason))
+    {
+    }
     virtual ~PeltaSetupException() = default;
 
     PeltaSetupErrorKind GetKind() const { return m_kind; }
 
-    /// The kind's string; "Error loading the string." for a kind that has none.
+    /// The kind's string, followed by the reason in parentheses when there is one; "Error
+    /// loading the string." for a kind that has none.
     Orvik::Support::orvik_wstring GetErrorMessage() const;
 
     /// The kind's installer error code; 11 (request failed) for a value outside the table.
@@ -45,6 +51,7 @@ public:
 
 private:
     PeltaSetupErrorKind m_kind;
+    Orvik::Support::orvik_wstring m_reason;
 };
 
 } // namespace Pelta

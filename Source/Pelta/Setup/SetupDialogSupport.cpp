@@ -1,7 +1,9 @@
 #include "Pelta/Setup/SetupDialogSupport.h"
 
 #include "DSI/Client/DSIMessageSource.h"
+#include "DSI/DSIDriverSingleton.h"
 #include "DSI/DSILog.h"
+#include "DSI/IDriver.h"
 #include "Pelta/DllMainHook.h"
 #include "Pelta/PeltaConstants.h"
 #include "Pelta/PeltaError.h"
@@ -59,6 +61,13 @@ int32_t Place(int32_t in_referenceLow, int32_t in_referenceHigh, int32_t in_size
 
 orvik_wstring GetLocalizedMessage(ErrorException& io_error)
 {
+    // The driver in use read its message files when it was made; a source made now would read
+    // them now, when the failure to show may be that the process has no descriptor left.
+    if (Orvik::DSI::IDriver* driver = Orvik::DSI::DSIDriverSingleton::GetDriver())
+    {
+        return io_error.GetMessageText(driver->GetMessageSource().Get(),
+                                       Orvik::Support::OrvikSettingReader::GetDriverLocale());
+    }
     Orvik::DSI::DSIMessageSource source(true);
     source.SetVendorName(PELTA_WIDE_NAME);
     source.RegisterMessages(MESSAGE_FILE, PELTA_COMPONENT_ID);

@@ -26,9 +26,10 @@ class PeltaSetupException;
 /// The helpers that setup and its dialogs share. Boxes and cursors go to the user interface
 /// that SetupUiHost chooses.
 
-/// The text of in_error in the driver locale ("DriverLocale", default "en-US"), made through a
-/// message source of its own that knows "PeltaMessages" (component 117) under the vendor
-/// "Pelta"; a text made earlier is returned as it is.
+/// The text of in_error in the driver locale ("DriverLocale", default "en-US"), made through the
+/// message source of the driver in use, or, when none is, a source of its own that knows
+/// "PeltaMessages" (component 117) under the vendor "Pelta"; a text made earlier is returned as
+/// it is.
 Orvik::Support::orvik_wstring GetLocalizedMessage(Orvik::Support::ErrorException& io_error);
 
 /// A modal box with in_text, titled "DSN Configuration Error", owned by in_owner.

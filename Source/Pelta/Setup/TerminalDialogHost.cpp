@@ -5,6 +5,7 @@
 #include "Support/orvik_wstring.h"
 
 #include <algorithm>
+#include <memory>
 #include <cctype>
 #include <string>
 #include <utility>
@@ -24,6 +25,39 @@ constexpr SetupRect TERMINAL_DESKTOP{ 0, 0, 1920, 1080 };
 constexpr char HELP_LINE[] =
     "Type a field's number to change it, a button's letter to press it, or an empty line for the "
     "default button.\n";
+
+// The terminal of the dialog this thread runs. The dialogs, boxes and cursors shown while it runs
+// (the outcome of a test connection among them) use it rather than open another: a process that
+// has no descriptor left could open none, and what they show would be lost.
+thread_local Terminal* t_dialogTerminal = nullptr;
+
+// The running dialog's terminal, or one opened for this use.
+class TerminalInUse
+{
+public:
+    TerminalInUse() : m_opened(t_dialogTerminal == nullptr ? std::make_unique<Terminal>() : nullptr) {}
+
+    Terminal& Get() const { return m_opened != nullptr ? *m_opened : *t_dialogTerminal; }
+
+private:
+    const std::unique_ptr<Terminal> m_opened;
+};
+
+// The terminal a dialog runs on, the thread's dialog terminal while it lives.
+class DialogTerminal
+{
+public:
+    DialogTerminal() : m_outer(t_dialogTerminal) { t_dialogTerminal = &m_terminal.Get(); }
+    ~DialogTerminal() { t_dialogTerminal = m_outer; }
+    DialogTerminal(const DialogTerminal&) = delete;
+    DialogTerminal& operator=(const DialogTerminal&) = delete;
+
+    Terminal& Get() const { return m_terminal.Get(); }
+
+private:
+    const TerminalInUse m_terminal;
+    Terminal* const m_outer;
+};
 
 // What the person can act on in the dialog as printed: the fields in their numbered order and
 // the buttons with their letters.
@@ -233,7 +267,7 @@ bool Perform(DialogWindow& io_dialog, const Screen& in_screen, const std::string
 
 bool TerminalDialogHost::IsAvailable()
 {
-    return Terminal().IsOpen();
+    return TerminalInUse().Get().IsOpen();
 }
 
 bool TerminalDialogHost::CanCreateDialog(int32_t /* in_templateId */)
@@ -243,7 +277,8 @@ bool TerminalDialogHost::CanCreateDialog(int32_t /* in_templateId */)
 
 void TerminalDialogHost::RunDialog(DialogWindow& io_dialog)
 {
-    Terminal terminal;
+    const DialogTerminal dialogTerminal;
+    Terminal& terminal = dialogTerminal.Get();
     while (!io_dialog.IsEnded())
     {
         Screen screen;
@@ -258,7 +293,8 @@ void TerminalDialogHost::RunDialog(DialogWindow& io_dialog)
 
 void TerminalDialogHost::ShowMessageBox(WindowHandle /* in_owner */, const orvik_wstring& in_text, const orvik_wstring& in_title)
 {
-    Terminal terminal;
+    const TerminalInUse inUse;
+    Terminal& terminal = inUse.Get();
     terminal.Write("\n[" + Printable(in_title.GetAsWString()) + "] " + Printable(in_text.GetAsWString())
                    + "\nPress Enter to go on. ");
     std::string ignored;
@@ -267,7 +303,8 @@ void TerminalDialogHost::ShowMessageBox(WindowHandle /* in_owner */, const orvik
 
 bool TerminalDialogHost::SetCursor(SetupCursor in_cursor)
 {
-    Terminal terminal;
+    const TerminalInUse inUse;
+    Terminal& terminal = inUse.Get();
     if (!terminal.IsOpen())
     {
         return false;

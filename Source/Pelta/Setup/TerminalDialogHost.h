@@ -9,7 +9,8 @@ namespace Pelta {
 /// ones marked), its other texts and its buttons with a letter each. The person types a field's
 /// number to change it, a button's letter to press it, or an empty line for the default button;
 /// the end of input acts as Escape (and, where that keeps the dialog open, as Enter). A box is
-/// printed and waits for Enter; the wait cursor prints a line.
+/// printed and waits for Enter; the wait cursor prints a line. While a dialog runs, the dialogs,
+/// boxes and cursors it brings up use its terminal rather than open /dev/tty again.
 class TerminalDialogHost : public IDialogHost
 {
 public:

@@ -2,11 +2,14 @@
 // values the application reads, and diagnostics as the application sees them.
 
 #include "Integration/EndToEnd/EndToEndEnvironment.h"
+#include "Integration/Support/NoDescriptorLeftRun.h"
 #include "Integration/Support/OdbcConnection.h"
 #include "Integration/Support/OdbcError.h"
+#include "Integration/Support/OdbcProfile.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -44,6 +47,34 @@ TEST(ConnectionEndToEndTest, ConnectsByDataSourceAndByLibraryPath)
         EXPECT_EQ(connection.CompletedConnectionString(), connect.second);
         EXPECT_EQ(connection.NewStatement().Query("select value from sample_integer where id = 1"),
                   std::vector<TextRow>{{"2147483647"}});
+    }
+}
+
+// A process that has taken every descriptor its limit allows, through the Driver Manager, with the
+// driver-wide settings file there or not: by data source the driver cannot read the source's
+// keys and says why, by driver the connect finds no socket; the execution on the open
+// connection finds none either. Each keeps its record, and once the descriptors are back the
+// same handles connect and execute.
+TEST(ConnectionEndToEndTest, WithNoDescriptorLeftFailuresKeepTheirRecordsAndTheHandlesWorkAgain)
+{
+    const std::string server = EndToEndEnvironment::Server().Address();
+    const Pelta::Test::OdbcProfile profile(PELTA_ODBCINST_TEMPLATE, PELTA_LIBRARY, {{"Starved", "Servers = " + server}});
+    const std::pair<std::string, std::string> connects[] = {
+        {"DSN=Starved", std::string("08001:[Pelta][ODBC] (9) Unable to establish a connection with the data source: "
+                                    "the keys of data source Starved cannot be read from odbc.ini: ") +
+                            std::strerror(EMFILE)},
+        {"DRIVER={Pelta};Servers=" + server, Pelta::Test::NoServerAnsweredRecord(server)},
+    };
+    for (const std::string& settings : {profile.Variables().at("PELTA_REGISTRY_HKCU"), profile.Directory() + "/absent.reg"})
+    {
+        std::map<std::string, std::string> variables = profile.Variables();
+        variables["PELTA_REGISTRY_HKCU"] = settings;
+        for (const auto& connect : connects)
+        {
+            SCOPED_TRACE(connect.first + " with " + settings);
+            EXPECT_EQ(Pelta::Test::StarvedThenFreedOutput(connect.second),
+                      Pelta::Test::RunNoDescriptorLeft(PELTA_NO_DESCRIPTOR_PROGRAM, {"manager", connect.first}, variables));
+        }
     }
 }
 

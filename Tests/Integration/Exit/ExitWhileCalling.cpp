@@ -9,8 +9,7 @@
 // Driver Manager, with the profile the environment names. <calls> names what the second thread
 // does over and over (see CALLS). The status is 2 when the program could not begin calling.
 
-#include "Integration/Exports/DriverLibrary.h"
-#include "Integration/Support/OdbcApi.h"
+#include "Integration/Exit/ProgramApi.h"
 
 #include <atomic>
 #include <chrono>
@@ -20,21 +19,14 @@
 #include <string>
 #include <thread>
 
-using Pelta::Test::DriverLibrary;
+using Pelta::Test::Fail;
 using Pelta::Test::OdbcApi;
+using Pelta::Test::ProgramApi;
+using Pelta::Test::Text;
 
 namespace {
 
-SQLCHAR* Text(const char* in_text)
-{
-    return reinterpret_cast<SQLCHAR*>(const_cast<char*>(in_text));
-}
-
-int Fail(const char* in_step)
-{
-    std::fprintf(stderr, "ExitWhileCalling: %s failed\n", in_step);
-    return 2;
-}
+constexpr char PROGRAM[] = "ExitWhileCalling";
 
 /// What the second thread works on: a connection of the program's environment, connected
 /// unless the calls connect it themselves, and a statement on it then.
@@ -179,22 +171,7 @@ int main(int argc, char** argv)
                      argv[0]);
         return 2;
     }
-    // Kept open to the end: the process ends with the library loaded, as an application does.
-    static std::unique_ptr<DriverLibrary> library;
-    static OdbcApi api;
-    if (mode == "exports")
-    {
-        library = std::make_unique<DriverLibrary>(argv[2]);
-#define PELTA_FROM_LIBRARY(NAME) PELTA_EXPORT(*library, NAME),
-        api = OdbcApi{PELTA_ODBC_API_FUNCTIONS(PELTA_FROM_LIBRARY)};
-#undef PELTA_FROM_LIBRARY
-    }
-    else
-    {
-#define PELTA_FROM_MANAGER(NAME) &::NAME,
-        api = OdbcApi{PELTA_ODBC_API_FUNCTIONS(PELTA_FROM_MANAGER)};
-#undef PELTA_FROM_MANAGER
-    }
+    const OdbcApi& api = ProgramApi(mode == "exports" ? argv[2] : nullptr);
     SQLHANDLE environment = SQL_NULL_HANDLE;
     Handles handles{&api, argv[argc - 2], SQL_NULL_HANDLE, SQL_NULL_HANDLE};
     if (api.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment) != SQL_SUCCESS
@@ -202,12 +179,12 @@ int main(int argc, char** argv)
                != SQL_SUCCESS
         || api.SQLAllocHandle(SQL_HANDLE_DBC, environment, &handles.connection) != SQL_SUCCESS)
     {
-        return Fail("allocation");
+        return Fail(PROGRAM, "allocation");
     }
     if (!calls->isConnecting
         && (!Connect(handles) || api.SQLAllocHandle(SQL_HANDLE_STMT, handles.connection, &handles.statement) != SQL_SUCCESS))
     {
-        return Fail("connect");
+        return Fail(PROGRAM, "connect");
     }
     // Detached: nothing ends it, and main does not wait for it.
     static std::atomic<int> rounds{0};
@@ -223,7 +200,7 @@ int main(int argc, char** argv)
     {
         if (std::chrono::steady_clock::now() > deadline)
         {
-            return Fail("calling");
+            return Fail(PROGRAM, "calling");
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -6,6 +6,7 @@
 #include "Common/CallerPause.h"
 #include "Common/TemporaryDirectory.h"
 #include "Integration/Support/HandleLifetimeScenarios.h"
+#include "Integration/Support/NoDescriptorLeftRun.h"
 #include "Support/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -672,6 +673,24 @@ TEST_F(ExportsTest, AnsiAttributeAndCursorNameErrors)
     EXPECT_STREQ(name, "c\xc3\xa9s");
     EXPECT_EQ(length, 6);
     EXPECT_EQ(Records(SQL_HANDLE_STMT, m_statement).back().substr(0, 6), "01004:");
+}
+
+// A process that has taken every descriptor its limit allows, with the driver-wide settings file
+// there or not: the connect and the execution that fail keep their records, each with its own
+// text and the system's reason, and once the descriptors are back the same handles connect and
+// execute.
+TEST(ExportsNoDescriptorLeftTest, FailuresKeepTheirRecordsAndTheHandlesWorkOnceDescriptorsAreBack)
+{
+    Orvik::Testing::TemporaryDirectory directory;
+    Orvik::Testing::WriteTextFile(directory / "user.reg", "[SOFTWARE\\Pelta\\Driver]\n\"LogNamespace\"=\"Pelta\"\n");
+    for (const char* settings : {"absent.reg", "user.reg"})
+    {
+        SCOPED_TRACE(settings);
+        const std::string output = Pelta::Test::RunNoDescriptorLeft(
+            PELTA_NO_DESCRIPTOR_PROGRAM, {"exports", PELTA_LIBRARY, ConnectionString()},
+            {{"PELTA_REGISTRY_HKCU", directory / settings}, {"PELTA_REGISTRY_HKLM", directory / "absent.reg"}});
+        EXPECT_EQ(Pelta::Test::StarvedThenFreedOutput(Pelta::Test::NoServerAnsweredRecord(Server().Address())), output);
+    }
 }
 
 // Before any environment the driver's module has not started: a call with a handle the driver

@@ -14,6 +14,7 @@
 
 #include <dlfcn.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -255,8 +256,8 @@ TEST_F(SetupEndToEndTest, FailuresReachTheCallerAsInstallerErrors)
         io_configuration.SetLogLevel(u"6");
     };
     EXPECT_FALSE(Configure(ODBC_ADD_DSN, ""));
-    EXPECT_EQ(std::vector<std::string>{
-                  "11 Error writing changes to registry, ensure proper permissions have been granted." },
+    EXPECT_EQ(std::vector<std::string>{ "11 Error writing changes to registry, ensure proper permissions have been "
+                                        "granted. (" + std::string(std::strerror(ENOTDIR)) + ")" },
               InstallerErrors());
     EXPECT_EQ("Driver=Pelta;MaxColumnSize=4000;", Section("Sales"));
 }

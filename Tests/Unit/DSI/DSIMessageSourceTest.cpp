@@ -110,16 +110,38 @@ TEST_F(MessageSourceTest, EveryComponentFallsBackToEnUs)
         << "the back end's file of the locale is tried again until it opens";
 }
 
-TEST_F(MessageSourceTest, AFoundMessageIsReadOnceAndAMissingOneEachTime)
+TEST_F(MessageSourceTest, AFileIsReadOnceAndAMissingMessageStaysMissing)
 {
     EXPECT_EQ("10|[Pelta][ODBC] (10) Invalid cursor state.", Load("en-US", u"InvalidCursorState", 1));
     EXPECT_EQ("-1|[DSI]: Error message not found: Later", Load("en-US", u"Later", 1));
-    // Rewritten in place: the reader's open file sees the new text from its start.
+    // Rewritten in place once read: the texts stay those read.
     WriteTextFile(m_directory + "en-US/ODBCMessages.xml",
                   R"(<M><Package ID="1"><Error Key="InvalidCursorState" NativeErrorCode="12">changed</Error>)"
                   R"(<Error Key="Later" NativeErrorCode="13">now here</Error></Package></M>)");
     EXPECT_EQ("10|[Pelta][ODBC] (10) Invalid cursor state.", Load("en-US", u"InvalidCursorState", 1));
-    EXPECT_EQ("13|[Pelta](13) now here", Load("en-US", u"Later", 1));
+    EXPECT_EQ("-1|[DSI]: Error message not found: Later", Load("en-US", u"Later", 1));
+}
+
+// A text is found whatever happens to the files after the source was made, as when a failure
+// leaves the process no descriptor to open one with: the files of en-US and of the driver's
+// locale are read when the source is made, a back end's when it registers them.
+TEST_F(MessageSourceTest, TheFilesAreReadWhenTheSourceIsMadeAndWhenTheyAreRegistered)
+{
+    m_settings.Use(DriverSettings::Value("ERRORMESSAGESPATH", m_settings.Directory() / "messages") +
+                   DriverSettings::Value("DriverLocale", "de-DE"));
+    std::filesystem::create_directories(m_directory + "de-DE");
+    WriteTextFile(m_directory + "de-DE/ODBCMessages.xml", SdkFile("Ungültiger Cursorstatus."));
+    DSIMessageSource source(true);
+    source.RegisterMessages("PeltaMessages", 117);
+    std::filesystem::remove_all(m_directory);
+
+    orvik_wstring text;
+    source.LoadMessage("de-DE", u"InvalidCursorState", 1, text);
+    EXPECT_EQ("[Orvik][ODBC] (10) Ungültiger Cursorstatus.", text.GetAsUTF8());
+    source.LoadMessage("en-US", u"InvalidCursorState", 1, text);
+    EXPECT_EQ("[Orvik][ODBC] (10) Invalid cursor state.", text.GetAsUTF8());
+    source.LoadMessage("de-DE", u"PeltaAPIErr", 117, { u"refused" }, text);
+    EXPECT_EQ("[Orvik][Pelta] (40) Server request failed: refused", text.GetAsUTF8());
 }
 
 TEST_F(MessageSourceTest, ParametersReplaceTheirMarkersWithWarnings)
@@ -194,10 +216,10 @@ TEST_F(MessageSourceTest, TheLogWritesAnExceptionWithItsTextInTheLogLocale)
 
 TEST_F(MessageSourceTest, AMessageThatCannotBeMadeIsLoggedByItsDescription)
 {
-    TestDriver driver;
-    PublishedDriver published(driver);
     WriteTextFile(m_directory + "en-US/ODBCMessages.xml",
                   R"(<M><Package ID="2"><Error Key="K" NativeErrorCode="x">t</Error></Package></M>)");
+    TestDriver driver;
+    PublishedDriver published(driver);
     EXPECT_NO_THROW(driver.m_log.LogErrorException("Orvik::DSI", "C", "M", DSIException(u"K")));
     ASSERT_FALSE(driver.m_log.m_entries.empty());
     EXPECT_EQ("ERROR C::M: Unformatted ErrorException: {MessageKey=\"K\" ComponentID=2' RowNumber=UNKNOWN "

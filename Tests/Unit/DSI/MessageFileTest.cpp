@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -140,13 +142,22 @@ TEST_F(MessageFileTest, TheLocaleSubdirectoryComesFirstThenTheLocaleSuffix)
     EXPECT_EQ("8|(8) subdirectory", Read(fresh, u"K", 117));
 }
 
-TEST_F(MessageFileTest, AnOpenFileIsKeptAndRereadFromItsStart)
+TEST_F(MessageFileTest, TheFileIsReadWhenTheReaderIsMadeAndParsedFromItsStartEachTime)
 {
     WriteMessages("en-US/ODBCMessages.xml", ODBC_FILE);
     DSIMessageFileReader reader("ODBCMessages", "en-US", true);
-    EXPECT_EQ("25|[DSI] (25) First one.", Read(reader, u"Twice", 2));
     std::filesystem::remove(m_directory + "en-US/ODBCMessages.xml");
+    EXPECT_EQ("25|[DSI] (25) First one.", Read(reader, u"Twice", 2));
     EXPECT_EQ("10|[ODBC] (10) Invalid cursor state.", Read(reader, u"InvalidCursorState", 1));
+}
+
+TEST_F(MessageFileTest, AFileThatIsThereButCannotBeReadSaysWhyAndNotThatItIsMissing)
+{
+    std::filesystem::create_directories(m_directory + "en-US/ODBCMessages.xml");
+    DSIMessageFileReader reader("ODBCMessages", "en-US", true);
+    EXPECT_EQ("unopened|-1|[DSI] The error message K could not be read in the en-US locale from " + m_directory +
+                  "en-US/ODBCMessages.xml: " + std::strerror(EISDIR),
+              Read(reader, u"K", 2));
 }
 
 TEST_F(MessageFileTest, MalformedNumbersRaiseTheNumberConversionError)

@@ -1,14 +1,18 @@
 #include "Platform/OsOdbcProfile.h"
 
+#include "Common/DescriptorsTaken.h"
 #include "Common/PrivateOdbcProfile.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 using Orvik::OS::OdbcProfileEntry;
 using Orvik::OS::ReadOdbcProfileSection;
+using Orvik::Testing::DescriptorsTaken;
 using Orvik::Testing::PrivateOdbcProfile;
+using Orvik::Testing::RunInChild;
 
 namespace {
 
@@ -22,6 +26,14 @@ std::string Describe(const std::vector<OdbcProfileEntry>& in_entries)
     return text;
 }
 
+/// The section's entries as Describe writes them, after "error N: " when the read failed.
+std::string Read(const std::string& in_section)
+{
+    std::vector<OdbcProfileEntry> entries;
+    const int error = ReadOdbcProfileSection(in_section, "odbc.ini", entries);
+    return (error == 0 ? "" : "error " + std::to_string(error) + ": ") + Describe(entries);
+}
+
 } // namespace
 
 TEST(OsOdbcProfileTest, ReadsWholeValuesInUtf8AndNothingForAnUnknownSection)
@@ -30,9 +42,22 @@ TEST(OsOdbcProfileTest, ReadsWholeValuesInUtf8AndNothingForAnUnknownSection)
     PrivateOdbcProfile profile("[" + name + "]\nDriver = Pelta\nServers = h:1,other.example:8080\n"
                                "Description = caf\xC3\xA9 au lait\nEmpty =\n");
 
-    EXPECT_EQ("Driver=Pelta;Servers=h:1,other.example:8080;Description=caf\xC3\xA9 au lait;Empty=;",
-              Describe(ReadOdbcProfileSection(name, "odbc.ini")));
-    EXPECT_TRUE(ReadOdbcProfileSection(PrivateOdbcProfile::UniqueName("Missing"), "odbc.ini").empty());
+    EXPECT_EQ("Driver=Pelta;Servers=h:1,other.example:8080;Description=caf\xC3\xA9 au lait;Empty=;", Read(name));
+    EXPECT_EQ("", Read(PrivateOdbcProfile::UniqueName("Missing")));
+}
+
+// The installer library tells a profile it cannot open for want of descriptors only as one it
+// cannot find: the read says why, rather than find a data source without keys.
+TEST(OsOdbcProfileTest, AProcessWithoutDescriptorsReadsNothingAndSaysWhy)
+{
+    const std::string name = PrivateOdbcProfile::UniqueName("Starved");
+    PrivateOdbcProfile profile("[" + name + "]\nServers = h:1\n");
+    EXPECT_EQ("error " + std::to_string(EMFILE) + ": |Servers=h:1;", RunInChild([&] {
+                  DescriptorsTaken taken;
+                  const std::string starved = Read(name);
+                  taken.GiveBack();
+                  return starved + "|" + Read(name);
+              }));
 }
 
 TEST(OsOdbcProfileTest, KeyListLongerThanTheFirstBufferIsReadWhole)
@@ -50,7 +75,7 @@ TEST(OsOdbcProfileTest, KeyListLongerThanTheFirstBufferIsReadWhole)
     }
     PrivateOdbcProfile profile(text);
 
-    EXPECT_EQ(expected, Describe(ReadOdbcProfileSection(name, "odbc.ini")));
+    EXPECT_EQ(expected, Read(name));
 }
 
 TEST(OsOdbcProfileTest, KeyListBeyondTheLastBufferKeepsTheKeysThatFit)
@@ -64,7 +89,8 @@ TEST(OsOdbcProfileTest, KeyListBeyondTheLastBufferKeepsTheKeysThatFit)
     }
     PrivateOdbcProfile profile(text);
 
-    const std::vector<OdbcProfileEntry> entries = ReadOdbcProfileSection(name, "odbc.ini");
+    std::vector<OdbcProfileEntry> entries;
+    ASSERT_EQ(0, ReadOdbcProfileSection(name, "odbc.ini", entries));
     ASSERT_GT(entries.size(), 600u);
     ASSERT_LT(entries.size(), 1000u);
     for (size_t i = 0; i < entries.size(); ++i)

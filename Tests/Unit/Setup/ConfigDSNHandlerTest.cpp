@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -208,7 +210,7 @@ TEST_F(ConfigDSNTest, EachFailureIsPostedWithItsInstallerCodeAndText)
         uint16_t m_request;
         std::string m_attributes;
         std::function<void(ConfigDSNTest&)> m_prepare;
-        const char* m_posted;
+        std::string m_posted;
         bool m_box;
     } cases[] = {
         { "request 0", 0, "", nullptr, "5 Invalid type of request.", true },
@@ -235,7 +237,8 @@ TEST_F(ConfigDSNTest, EachFailureIsPostedWithItsInstallerCodeAndText)
               };
               t.m_registry.MakeUnwritable();
           },
-          "11 Error writing changes to registry, ensure proper permissions have been granted.", true },
+          "11 Error writing changes to registry, ensure proper permissions have been granted. (" +
+              std::string(std::strerror(ENOTDIR)) + ")", true },
     };
     for (const auto& c : cases)
     {
@@ -247,7 +250,7 @@ TEST_F(ConfigDSNTest, EachFailureIsPostedWithItsInstallerCodeAndText)
         }
         EXPECT_EQ(FALSE_RESULT, Ansi(c.m_request, c.m_attributes, &m_window)) << c.m_case;
         EXPECT_EQ(std::vector<std::string>{ c.m_posted }, m_installer.m_posted) << c.m_case;
-        const std::string box = "owned|DSN Configuration Error|" + std::string(c.m_posted).substr(std::string(c.m_posted).find(' ') + 1);
+        const std::string box = "owned|DSN Configuration Error|" + c.m_posted.substr(c.m_posted.find(' ') + 1);
         EXPECT_EQ(c.m_box ? std::vector<std::string>{ box } : std::vector<std::string>{}, m_ui.m_boxes) << c.m_case;
     }
     // The registry failed after the data source was written: it stays.

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace Pelta;
 using Orvik::Support::orvik_wstring;
 using Orvik::Support::Variant;
@@ -105,7 +108,8 @@ TEST_F(DSNConfigurationTest, AnUnreadableRegistryKeyPassesTheReadersError)
 {
     std::filesystem::create_directory(m_registry.Directory() / "machine.reg");
     PeltaDSNConfiguration configuration(u"Pelta", &m_log, m_installer);
-    EXPECT_EQ("RegKeyNotFound HY000 3 []", Outcome([&] { configuration.LoadDefaults(); }));
+    EXPECT_EQ("RegKeyNotFound HY000 3 [" + (m_registry.Directory() / "machine.reg") + "|" + std::strerror(EISDIR) + "]",
+              Outcome([&] { configuration.LoadDefaults(); }));
 }
 
 TEST_F(DSNConfigurationTest, TheCheckingSettersAcceptAndRefuseTheirValues)

@@ -54,6 +54,9 @@ TEST(PeltaSetupException, EachKindHasItsTextAndInstallerCode)
         EXPECT_EQ(c.m_code, error.GetInstallerErrorCode()) << c.m_kind;
         EXPECT_EQ(c.m_text, Utf8(error.GetErrorMessage())) << c.m_kind;
     }
+    // The system's reason, when it gave one, follows the kind's text.
+    EXPECT_EQ("Request failed. (Too many open files)",
+              Utf8(PeltaSetupException(SETUP_REQUEST_FAILED, u"Too many open files").GetErrorMessage()));
 }
 
 TEST(SetupStrings, TextsKeepTheirLineBreaksAndMissingOnesAreReportedTheirWay)

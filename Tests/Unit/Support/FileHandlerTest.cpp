@@ -2,19 +2,25 @@
 #include "Support/FileUtils.h"
 #include "Support/InvalidArgumentException.h"
 #include "Support/ProductException.h"
+#include "Support/Utf8Text.h"
 
 #include "CommaLocale.h"
+#include "Common/DescriptorsTaken.h"
 #include "Common/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
 using namespace Orvik::Support;
+using Orvik::Testing::DescriptorsTaken;
 using Orvik::Testing::ReadTextFile;
+using Orvik::Testing::RunInChild;
 using Orvik::Testing::TemporaryDirectory;
 using Orvik::Testing::WriteTextFile;
 
@@ -51,6 +57,20 @@ protected:
     }
 
     std::string Read(const std::string& in_name) const { return ReadTextFile(m_directory / in_name); }
+
+    /// Every file as "name=contents;", line ends shown as "/".
+    std::string Contents() const
+    {
+        std::string text;
+        for (const std::string& name : Files())
+        {
+            std::string contents = Read(name);
+            contents.erase(std::remove(contents.begin(), contents.end(), '\r'), contents.end());
+            std::replace(contents.begin(), contents.end(), '\n', '/');
+            text += name + "=" + contents + ";";
+        }
+        return text;
+    }
 
     TemporaryDirectory m_directory;
     std::string m_path = m_directory / "Pelta_driver.log";
@@ -227,12 +247,11 @@ TEST_F(LogDirectory, AHugeCountCostsNothingUpFront)
     EXPECT_EQ("2\r\n", Read("a.log.1"));
 }
 
-TEST_F(LogDirectory, AnUnopenableDirectoryFailsEveryWriteWithThePath)
+TEST_F(LogDirectory, AFileThatCannotBeOpenedFailsEachWriteWithWhyUntilItCanBe)
 {
     const std::string path = m_directory / "missing/Pelta_driver.log";
     FileHandler handler(path, 0, 3);
     EXPECT_FALSE(handler.IsOpen());
-    std::filesystem::create_directory(m_directory / "missing"); // too late: no second attempt
     for (int attempt = 0; attempt < 2; ++attempt)
     {
         try
@@ -243,11 +262,41 @@ TEST_F(LogDirectory, AnUnopenableDirectoryFailsEveryWriteWithThePath)
         catch (const ProductException& e)
         {
             EXPECT_EQ("CannotOpenFile", Key(e));
-            EXPECT_NE(std::string::npos, e.ToString().GetAsUTF8().find("[\"" + path + "\"]"))
-                << e.ToString().GetAsUTF8();
+            EXPECT_EQ((std::vector<orvik_wstring>{ WStringFromUtf8(path), WStringFromUtf8(std::strerror(ENOENT)) }),
+                      e.GetParameters());
         }
     }
-    EXPECT_FALSE(std::filesystem::exists(path));
+    std::filesystem::create_directory(m_directory / "missing");
+    WriteLine(handler, "y");
+    EXPECT_EQ("y\r\n", ReadTextFile(path));
+}
+
+// With no descriptor left the copies cannot be listed: the rotation waits for a later line
+// rather than move the file over copy 1, the lines go on into the open file, and a new file that
+// cannot be opened is opened by the next line that can.
+TEST_F(LogDirectory, NoDescriptorLeftPutsTheRotationOffAndLosesNothing)
+{
+    WriteTextFile(m_directory / "Pelta_driver.1.log", "copy one\n");
+    FileHandler handler(m_path, 20, 3);
+    WriteLine(handler, "first");
+    EXPECT_EQ("Pelta_driver.1.log=first/second line ---/third/fourth/;Pelta_driver.2.log=copy one/;"
+              "Pelta_driver.log=fifth/;",
+              RunInChild([&] {
+                  try
+                  {
+                      DescriptorsTaken taken;
+                      WriteLine(handler, "second line ---");
+                      WriteLine(handler, "third");
+                      taken.GiveBack();
+                      WriteLine(handler, "fourth");
+                      WriteLine(handler, "fifth");
+                      return Contents();
+                  }
+                  catch (const ErrorException& e)
+                  {
+                      return e.ToString().GetAsUTF8() + " with " + Contents();
+                  }
+              }));
 }
 
 TEST_F(LogDirectory, ACountOfZeroIsAnInvalidArgument)

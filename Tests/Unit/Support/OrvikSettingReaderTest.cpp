@@ -4,16 +4,21 @@
 #include "Support/RegistryReader.h"
 #include "Support/StartupInitException.h"
 
+#include "Common/DescriptorsTaken.h"
 #include "Common/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 #include <unicode/locid.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
 using namespace Orvik::Support;
+using Orvik::Testing::DescriptorsTaken;
+using Orvik::Testing::RunInChild;
 using Orvik::Testing::ScopedEnvironment;
 using Orvik::Testing::TemporaryDirectory;
 using Orvik::Testing::WriteTextFile;
@@ -183,8 +188,11 @@ TEST_F(Settings, AnUnreadableKeyFileIsRegKeyNotFound)
     catch (const ProductException& e)
     {
         EXPECT_EQ("RegKeyNotFound", KeyMessage(e));
+        EXPECT_EQ(m_user, e.GetParameters().at(0).GetAsUTF8());
+        EXPECT_EQ(std::strerror(EISDIR), e.GetParameters().at(1).GetAsUTF8());
     }
     EXPECT_THROW(OrvikSettingReader::GetLogLevel(), ProductException);
+    EXPECT_EQ("/opt/d/", OrvikSettingReader::GetErrorMessagesPath("/opt/d/")) << "no message text depends on it";
     EXPECT_EQ("en-US", OrvikSettingReader::GetDriverLocale()) << "the locale falls back, not to the machine key";
     EXPECT_EQ(ENC_UTF16_LE, OrvikSettingReader::GetDriverManagerEncoding());
 }
@@ -260,14 +268,41 @@ TEST_F(Settings, ErrorMessagesPathIsTakenFromTheModuleDirectoryWhenRelative)
     }
 }
 
-TEST_F(Settings, ValuesAreLoadedOnceButAMissingKeyIsReadAgain)
+TEST_F(Settings, TheRegistryIsReadOnceAlsoWhenTheKeyIsMissing)
 {
     EXPECT_EQ("", OrvikSettingReader::GetLogLevel());
     WriteUser("\"LogLevel\"=\"4\"\n");
-    EXPECT_EQ("4", OrvikSettingReader::GetLogLevel()) << "no key yet, so the next lookup reads again";
+    EXPECT_EQ("", OrvikSettingReader::GetLogLevel()) << "a file written later waits for the next reader";
+    Reload();
+    EXPECT_EQ("4", OrvikSettingReader::GetLogLevel());
     WriteUser("\"LogLevel\"=\"6\"\n\"LogPath\"=\"/new\"\n");
     EXPECT_EQ("4", OrvikSettingReader::GetLogLevel());
     EXPECT_EQ("./", OrvikSettingReader::GetLogPath());
+}
+
+// A file that cannot be read for want of descriptors fails no lookup: every setting reads as its
+// default, and the file is read at the first lookup that can.
+TEST_F(Settings, AFileUnreadableForWantOfDescriptorsGivesTheDefaultsUntilItCanBeRead)
+{
+    WriteUser("\"LogLevel\"=\"4\"\n\"DriverLocale\"=\"de-DE\"\n\"ERRORMESSAGESPATH\"=\"/m\"\n");
+    const auto lookups = [] {
+        try
+        {
+            return OrvikSettingReader::GetLogLevel() + " " + OrvikSettingReader::GetDriverLocale() + " " +
+                   OrvikSettingReader::GetErrorMessagesPath("/d/");
+        }
+        catch (const ErrorException& e)
+        {
+            return KeyMessage(e);
+        }
+    };
+    EXPECT_EQ(" en-US /d/| en-US /d/|4 de-DE /m/", RunInChild([&] {
+                  DescriptorsTaken taken;
+                  const std::string first = lookups();
+                  const std::string second = lookups();
+                  taken.GiveBack();
+                  return first + "|" + second + "|" + lookups();
+              }));
 }
 
 TEST_F(Settings, ATurkishDefaultLocaleCannotHideDriverLocale)
