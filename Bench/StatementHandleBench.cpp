@@ -14,15 +14,12 @@
 // Usage: StatementHandleBench [rounds]
 
 #include "Common/TemporaryDirectory.h"
+#include "FreshProcess.h"
 #include "Integration/Exports/DriverLibrary.h"
 #include "Support/TestServer.h"
 
 #include <sql.h>
 #include <sqlext.h>
-
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -32,8 +29,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -199,50 +194,21 @@ int RunChild(const std::string& in_connectionString, int in_rounds)
     return 0;
 }
 
-/// Runs this program again with in_settings as the two registry files and reads its figures.
+/// Runs this program again with in_user and in_machine as the two registry files, and reads its
+/// figures.
 std::vector<Figures> RunFresh(const std::string& in_connectionString, int in_rounds, const std::string& in_user,
                               const std::string& in_machine)
 {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-    {
-        std::perror("pipe");
-        std::exit(1);
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     setenv("PELTA_REGISTRY_HKCU", in_user.c_str(), 1);
     setenv("PELTA_REGISTRY_HKLM", in_machine.c_str(), 1);
-    const std::string rounds = std::to_string(in_rounds);
-    char* arguments[] = {const_cast<char*>("StatementHandleBench"), const_cast<char*>("--child"),
-                         const_cast<char*>(in_connectionString.c_str()), const_cast<char*>(rounds.c_str()), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, arguments, environ) != 0)
-    {
-        std::perror("posix_spawn");
-        std::exit(1);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    std::string output;
-    char buffer[512];
-    ssize_t count;
-    while ((count = read(pipeFds[0], buffer, sizeof buffer)) > 0)
-    {
-        output.append(buffer, static_cast<size_t>(count));
-    }
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const std::string output =
+        Bench::RunSelf({"StatementHandleBench", "--child", in_connectionString, std::to_string(in_rounds)});
     std::vector<Figures> lines(2);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(output.c_str(), "%lf %lf %lf %lf %lf %lf %lf %lf %lf %lf", &lines[0].fill, &lines[0].allocation,
+    if (std::sscanf(output.c_str(), "%lf %lf %lf %lf %lf %lf %lf %lf %lf %lf", &lines[0].fill, &lines[0].allocation,
                     &lines[0].free, &lines[0].oldFree, &lines[0].bytesEach, &lines[1].fill, &lines[1].allocation,
                     &lines[1].free, &lines[1].oldFree, &lines[1].bytesEach) != 10)
     {
-        std::fprintf(stderr, "the measuring process failed\n");
+        std::fprintf(stderr, "the measuring process wrote no figures\n");
         std::exit(1);
     }
     return lines;

@@ -57,6 +57,25 @@ public:
         return true;
     }
 
+    /// Adds io_object as Add does, then takes in_step, which makes the object known elsewhere
+    /// (registers it): when that throws, takes the object off again, back into io_object, and
+    /// rethrows, so that the object is on the list exactly when in_step went through.
+    template <typename Step>
+    void AddThen(Pointer&& io_object, Step in_step)
+    {
+        const Object* object = &*io_object;
+        Add(std::move(io_object));
+        try
+        {
+            in_step();
+        }
+        catch (...)
+        {
+            io_object = Take(object);
+            throw;
+        }
+    }
+
     /// Takes in_object off the list and returns it, or a null pointer when it is not on it.
     Pointer Take(const Object* in_object) noexcept
     {

@@ -627,21 +627,14 @@ SQLRETURN Driver::MakeEnvironment(HandleValue& out_handle)
     const bool isFirst = m_environmentList.empty();
     Environment& made = *environment;
     // On the list first: once registered, the environment is there without fail.
-    m_environmentList.Add(std::move(environment));
     HandleValue handle = 0;
-    try
-    {
+    m_environmentList.AddThen(std::move(environment), [&] {
         if (DSI::DSILog* log = GetLog())
         {
             log->LogFunctionEntrance(LOG_NAMESPACE, LOG_CLASS, "RegisterEnvironment");
         }
         handle = m_environments.Register(&made);
-    }
-    catch (...)
-    {
-        environment = m_environmentList.Take(&made);
-        throw;
-    }
+    });
     made.AttachSlot(*m_environments.GetSlot(handle));
     if (isFirst)
     {

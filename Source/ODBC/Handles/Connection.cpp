@@ -558,16 +558,9 @@ void Connection::AddStatement(std::unique_ptr<Statement> in_statement)
             // fail; one that cannot be registered comes off again, and goes with in_statement
             // once the list is let go.
             Statement* statement = in_statement.get();
-            m_statements.Add(std::move(in_statement));
-            try
-            {
+            m_statements.AddThen(std::move(in_statement), [&] {
                 m_environment.GetDriver().RegisterStatement(statement->GetHandle(), statement);
-            }
-            catch (...)
-            {
-                in_statement = m_statements.Take(statement);
-                throw;
-            }
+            });
             return;
         }
     }
@@ -671,16 +664,9 @@ void Connection::AddDescriptor(std::unique_ptr<ExplicitAppDescriptor> in_descrip
     CriticalSectionLock lock(m_descriptorListLock);
     // On the list first, as a statement (AddStatement).
     ExplicitAppDescriptor* descriptor = in_descriptor.get();
-    m_descriptors.Add(std::move(in_descriptor));
-    try
-    {
+    m_descriptors.AddThen(std::move(in_descriptor), [&] {
         m_environment.GetDriver().RegisterAppDescriptor(descriptor->GetHandle(), descriptor);
-    }
-    catch (...)
-    {
-        in_descriptor = m_descriptors.Take(descriptor);
-        throw;
-    }
+    });
 }
 
 std::unique_ptr<ExplicitAppDescriptor> Connection::RemoveDescriptor(ExplicitAppDescriptor* in_descriptor)
