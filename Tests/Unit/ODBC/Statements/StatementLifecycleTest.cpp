@@ -75,7 +75,11 @@ struct FailingAfterMaking
         return statement;
     }
 
-    FailingAfterMaking() { Statement::SetMaker(&Make); }
+    FailingAfterMaking()
+    {
+        s_failing = 0;
+        Statement::SetMaker(&Make);
+    }
     ~FailingAfterMaking() { Statement::SetMaker(nullptr); }
 
     static inline int s_failing = 0;
