@@ -9,16 +9,13 @@
 // Usage: OdbcFetchBench [rows] [rounds]
 
 #include "BareHttp.h"
+#include "FreshProcess.h"
 #include "OdbcClient.h"
 #include "Support/TestServer.h"
 
 #include <rapidjson/document.h>
 #include <sql.h>
 #include <sqlext.h>
-
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,8 +26,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -230,36 +225,8 @@ struct Run
 /// Runs this program again for one reading and reads its line.
 Run RunFresh(const char* in_mode, const std::string& in_target)
 {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-    {
-        Fail("pipe");
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    const std::string self = "/proc/self/exe";
-    char* arguments[] = {const_cast<char*>("OdbcFetchBench"), const_cast<char*>("--child"), const_cast<char*>(in_mode),
-                         const_cast<char*>(in_target.c_str()), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, self.c_str(), &actions, nullptr, arguments, environ) != 0)
-    {
-        Fail("posix_spawn");
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    std::string line;
-    char buffer[512];
-    ssize_t count;
-    while ((count = read(pipeFds[0], buffer, sizeof buffer)) > 0)
-    {
-        line.append(buffer, static_cast<size_t>(count));
-    }
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || line.empty())
+    const std::string line = Bench::RunSelf({"OdbcFetchBench", "--child", in_mode, in_target});
+    if (line.empty())
     {
         std::fprintf(stderr, "the %s reading failed\n", in_mode);
         std::exit(1);

@@ -91,13 +91,6 @@ void RESTAction::InitializeLibrary()
 RESTAction::RESTAction(Orvik::DSI::ILogger& in_log) : m_log(in_log)
 {
     m_log.LogFunctionEntrance(LOG_NAMESPACE, LOG_CLASS, "RESTAction");
-    InitializeLibrary();
-    m_curl = curl_easy_init();
-    if (m_curl == nullptr)
-    {
-        ThrowCurlError(CURLE_FAILED_INIT);
-    }
-    Reset();
     AddHeaderOption(NO_EXPECTATION_LINE);
 }
 
@@ -133,14 +126,44 @@ void RESTAction::SetBody(std::string in_body)
 void RESTAction::SetTimeout(uint64_t in_seconds)
 {
     const long seconds = static_cast<long>(std::min<uint64_t>(in_seconds, LONG_MAX));
-    curl_easy_setopt(m_curl, CURLOPT_TIMEOUT, seconds);
+    curl_easy_setopt(GetHandle(), CURLOPT_TIMEOUT, seconds);
 }
 
 void RESTAction::Reset()
 {
     m_log.LogFunctionEntrance(LOG_NAMESPACE, LOG_CLASS, "Reset");
     m_body.clear();
-    curl_easy_reset(m_curl);
+    if (m_curl != nullptr)
+    {
+        curl_easy_reset(m_curl);
+        SetStandingOptions();
+    }
+    m_location.clear();
+    m_responseCode = 0;
+    m_cancel = 0;
+    m_isRequestStarted = false;
+    m_isResendStopped = false;
+    m_isRefusedBeforeSending = false;
+    m_isSentUnanswered = false;
+}
+
+CURL* RESTAction::GetHandle()
+{
+    if (m_curl == nullptr)
+    {
+        InitializeLibrary();
+        m_curl = curl_easy_init();
+        if (m_curl == nullptr)
+        {
+            ThrowCurlError(CURLE_FAILED_INIT);
+        }
+        SetStandingOptions();
+    }
+    return m_curl;
+}
+
+void RESTAction::SetStandingOptions()
+{
     curl_easy_setopt(m_curl, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(m_curl, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(m_curl, CURLOPT_TIMEOUT, 0L);
@@ -149,13 +172,6 @@ void RESTAction::Reset()
     // A time limit must not raise signals in a host process that has threads of its own.
     curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(m_curl, CURLOPT_MAXAGE_CONN, MAX_IDLE_SECONDS);
-    m_location.clear();
-    m_responseCode = 0;
-    m_cancel = 0;
-    m_isRequestStarted = false;
-    m_isResendStopped = false;
-    m_isRefusedBeforeSending = false;
-    m_isSentUnanswered = false;
 }
 
 std::string RESTAction::TakeBody()
@@ -180,7 +196,7 @@ void RESTAction::Post(std::string& io_response)
 void RESTAction::DoAction(int32_t in_verb, std::string& io_response)
 {
     m_writeTarget.response = &io_response;
-    m_writeTarget.curl = m_curl;
+    m_writeTarget.curl = GetHandle();
     m_writeTarget.isSized = false;
     Check(curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &RESTAction::WriteCallback));
     Check(curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &m_writeTarget));

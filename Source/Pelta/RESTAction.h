@@ -16,9 +16,10 @@ class ILogger;
 
 namespace Pelta {
 
-/// One HTTP exchange at a time with a database server, over one libcurl easy handle owned for
-/// the action's whole life and reset, not recreated, between requests, so that libcurl keeps
-/// the connection to a server open while it is busy. Plain HTTP only; redirects are handed back,
+/// One HTTP exchange at a time with a database server, over one libcurl easy handle made at the
+/// first request (an action that never sends, as a statement that never runs, holds none), kept
+/// for the action's life and reset, not recreated, between requests, so that libcurl keeps the
+/// connection to a server open while it is busy. Plain HTTP only; redirects are handed back,
 /// not followed; no proxy is used whatever the environment says; a body goes out with its
 /// request, never after a "100 Continue". A GET may go out again on a new connection when the
 /// kept one dies before any reply (libcurl's own second try); any other request goes out at
@@ -44,7 +45,7 @@ public:
     /// at start-up, and every action makes sure of it before it creates its handle.
     static void InitializeLibrary();
 
-    /// Creates the easy handle, then Reset. Borrows in_log, which must outlive the action;
+    /// An action in the state Reset leaves. Borrows in_log, which must outlive the action;
     /// every request writes two timing lines to it at TRACE.
     explicit RESTAction(Orvik::DSI::ILogger& in_log);
 
@@ -131,6 +132,12 @@ private:
     /// Whether the running action is to end: Cancel or CancelCall.
     bool IsCanceled() const { return m_cancel.load() != 0 || m_callCancel.load() != 0; }
     static int PrerequestCallback(void* io_action, char*, char*, int, int);
+
+    /// The easy handle, made with the options Reset gives when there is none yet.
+    CURL* GetHandle();
+
+    /// The options every request starts from: see Reset.
+    void SetStandingOptions();
 
     void SetVerbOptions(int32_t in_verb);
     void Perform();

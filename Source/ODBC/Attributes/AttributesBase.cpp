@@ -6,7 +6,6 @@
 #include "Support/CriticalSectionLock.h"
 #include "Support/InvalidArgumentException.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace Orvik {
@@ -50,20 +49,13 @@ AttributesBase::~AttributesBase() = default;
 void AttributesBase::RemoveListener(AttributesBase* in_store)
 {
     CriticalSectionLock lock(m_lock);
-    const auto found = std::find(m_listeners.begin(), m_listeners.end(), in_store);
-    if (found != m_listeners.end())
-    {
-        m_listeners.erase(found);
-    }
+    m_listeners.Take(in_store);
 }
 
 void AttributesBase::AddListener(AttributesBase* in_store)
 {
     CriticalSectionLock lock(m_lock);
-    if (std::find(m_listeners.begin(), m_listeners.end(), in_store) == m_listeners.end())
-    {
-        m_listeners.push_back(in_store);
-    }
+    m_listeners.Add(std::move(in_store));
 }
 
 void AttributesBase::NotifyListeners(int32_t in_attribute, intptr_t in_value, int32_t in_length)

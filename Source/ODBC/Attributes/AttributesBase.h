@@ -2,11 +2,11 @@
 
 #include "Support/AttributeData.h"
 #include "Support/CriticalSection.h"
+#include "Support/IndexedList.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <vector>
 
 namespace Orvik {
 namespace ODBC {
@@ -87,7 +87,7 @@ protected:
 
 private:
     std::map<int32_t, std::unique_ptr<Support::AttributeData>> m_values;
-    std::vector<AttributesBase*> m_listeners;
+    Support::IndexedList<AttributesBase*> m_listeners;
     IDiagManager* m_diagnostics;
     Support::CriticalSection m_lock;
 };

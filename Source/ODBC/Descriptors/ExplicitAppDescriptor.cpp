@@ -5,7 +5,6 @@
 
 #include <sqlext.h>
 
-#include <algorithm>
 #include <utility>
 
 namespace Orvik {
@@ -30,7 +29,7 @@ void ExplicitAppDescriptor::DropFromUsers()
 {
     // A statement that drops this descriptor stops listening to it, which changes the list:
     // walk a list of our own.
-    std::vector<IDescriptorDeleteListener*> listeners;
+    IndexedList<IDescriptorDeleteListener*> listeners;
     {
         CriticalSectionLock lock(GetLock());
         listeners.swap(m_listeners);
@@ -56,26 +55,19 @@ bool ExplicitAppDescriptor::IsExplicit() const
 void ExplicitAppDescriptor::AddDeleteListener(IDescriptorDeleteListener* in_listener)
 {
     CriticalSectionLock lock(GetLock());
-    if (std::find(m_listeners.begin(), m_listeners.end(), in_listener) == m_listeners.end())
-    {
-        m_listeners.push_back(in_listener);
-    }
+    m_listeners.Add(std::move(in_listener));
 }
 
 void ExplicitAppDescriptor::RemoveDeleteListener(IDescriptorDeleteListener* in_listener)
 {
     CriticalSectionLock lock(GetLock());
-    const auto found = std::find(m_listeners.begin(), m_listeners.end(), in_listener);
-    if (found != m_listeners.end())
-    {
-        m_listeners.erase(found);
-    }
+    m_listeners.Take(in_listener);
 }
 
 std::vector<IDescriptorDeleteListener*> ExplicitAppDescriptor::GetListeners()
 {
     CriticalSectionLock lock(GetLock());
-    return m_listeners;
+    return std::vector<IDescriptorDeleteListener*>(m_listeners.begin(), m_listeners.end());
 }
 
 } // namespace ODBC

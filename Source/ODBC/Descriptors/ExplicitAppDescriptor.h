@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ODBC/Descriptors/AppDescriptorBase.h"
+#include "Support/IndexedList.h"
 
 #include <vector>
 
@@ -38,7 +39,7 @@ public:
     void DropFromUsers();
 
 private:
-    std::vector<IDescriptorDeleteListener*> m_listeners;
+    Support::IndexedList<IDescriptorDeleteListener*> m_listeners;
 };
 
 } // namespace ODBC

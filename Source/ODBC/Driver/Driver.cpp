@@ -86,7 +86,7 @@ Driver::~Driver()
 
 bool Driver::ShutDown()
 {
-    std::vector<std::unique_ptr<Environment>> environments;
+    IndexedList<std::unique_ptr<Environment>> environments;
     if (!HandleFree::TakeEnvironments(*this, environments))
     {
         return false;
@@ -94,10 +94,10 @@ bool Driver::ShutDown()
     CriticalSectionLock lock(m_lock);
     // Each environment destroys its connections, which destroy their statements; their values
     // go back to the generator.
-    for (std::unique_ptr<Environment>& environment : environments)
+    while (!environments.empty())
     {
-        const HandleValue handle = environment->GetSlot()->GetHandle();
-        environment.reset();
+        const HandleValue handle = environments.front()->GetSlot()->GetHandle();
+        environments.TakeFirst().reset();
         m_environments.Unregister(handle);
     }
     if (m_isShutDown)
@@ -624,22 +624,24 @@ SQLRETURN Driver::MakeEnvironment(HandleValue& out_handle)
     environment->GetDSIEnvironment().RegisterWarningListener(&environment->GetDiagManager());
     environment->GetDSIEnvironment().SetProperty(DSI::ENV_PROP_CATALOG_CONVENTION,
                                                  std::unique_ptr<AttributeData>(AttributeData::MakeNewInt32AttributeData(0)));
-    // Room first: once registered, the environment goes on the list without fail.
-    m_environmentList.reserve(m_environmentList.size() + 1);
-    if (DSI::DSILog* log = GetLog())
-    {
-        log->LogFunctionEntrance(LOG_NAMESPACE, LOG_CLASS, "RegisterEnvironment");
-    }
-    const HandleValue handle = m_environments.Register(environment.get());
-    environment->AttachSlot(*m_environments.GetSlot(handle));
-    if (m_environmentList.empty())
+    const bool isFirst = m_environmentList.empty();
+    Environment& made = *environment;
+    // On the list first: once registered, the environment is there without fail.
+    HandleValue handle = 0;
+    m_environmentList.AddThen(std::move(environment), [&] {
+        if (DSI::DSILog* log = GetLog())
+        {
+            log->LogFunctionEntrance(LOG_NAMESPACE, LOG_CLASS, "RegisterEnvironment");
+        }
+        handle = m_environments.Register(&made);
+    });
+    made.AttachSlot(*m_environments.GetSlot(handle));
+    if (isFirst)
     {
         // The pool counts one user while any environment exists.
         Module::GetEnvironmentCounter()->Increment();
         Module::GetThreadPool()->AddRef();
     }
-    Environment& made = *environment;
-    m_environmentList.push_back(std::move(environment));
     out_handle = handle;
     if (!m_hasEncodingError)
     {

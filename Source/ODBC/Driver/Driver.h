@@ -3,6 +3,7 @@
 #include "ODBC/Handles/HandleGenerator.h"
 #include "ODBC/Handles/HandleMap.h"
 #include "Support/CriticalSection.h"
+#include "Support/IndexedList.h"
 
 #include <sql.h>
 
@@ -188,7 +189,7 @@ private:
     HandleMap m_environments;
     HandleMap m_implDescriptors;
     HandleMap m_appDescriptors;
-    std::vector<std::unique_ptr<Environment>> m_environmentList;
+    Support::IndexedList<std::unique_ptr<Environment>> m_environmentList;
     std::atomic<bool> m_isInitialized{false};
     bool m_hasEncodingError = false;
     bool m_isShutDown = false;

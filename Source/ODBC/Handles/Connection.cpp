@@ -36,7 +36,6 @@
 
 #include <sqlext.h>
 
-#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -107,10 +106,10 @@ Connection::~Connection()
     m_attributes.reset();
     m_dsiConnection.reset();
     Driver& driver = m_environment.GetDriver();
-    for (std::unique_ptr<ExplicitAppDescriptor>& descriptor : m_descriptors)
+    while (!m_descriptors.empty())
     {
+        std::unique_ptr<ExplicitAppDescriptor> descriptor = m_descriptors.TakeFirst();
         driver.UnregisterAppDescriptor(descriptor->GetHandle());
-        descriptor.reset();
     }
 }
 
@@ -536,15 +535,25 @@ void Connection::AddStatement(std::unique_ptr<Statement> in_statement)
     // afterwards; the tracker's lock is never taken under the list's, which transactions take
     // under theirs.
     m_tracker->AddStatement();
+    try
     {
         CriticalSectionLock lock(m_statementListLock);
         if (m_isOpenForStatements)
         {
-            m_statements.reserve(m_statements.size() + 1);
-            m_environment.GetDriver().RegisterStatement(in_statement->GetHandle(), in_statement.get());
-            m_statements.push_back(std::move(in_statement));
+            // On the list before it is registered, so that once registered it is there without
+            // fail; one that cannot be registered comes off again, and goes with in_statement
+            // once the list is let go.
+            Statement* statement = in_statement.get();
+            m_statements.AddThen(std::move(in_statement), [&] {
+                m_environment.GetDriver().RegisterStatement(statement->GetHandle(), statement);
+            });
             return;
         }
+    }
+    catch (...)
+    {
+        m_tracker->RemoveStatements(1);
+        throw;
     }
     m_tracker->RemoveStatements(1);
     throw ErrorException(DIAG_CONNECTION_NOT_OPEN, ODBC_COMPONENT_ID, u"NoEstConn", -1, -1);
@@ -557,14 +566,12 @@ void Connection::DeleteAllStatements()
     {
         CriticalSectionLock lock(m_statementListLock);
         Driver& driver = m_environment.GetDriver();
-        for (std::unique_ptr<Statement>& statement : m_statements)
+        for (; !m_statements.empty(); ++statements)
         {
+            std::unique_ptr<Statement> statement = m_statements.TakeFirst();
             openCursors += statement->HasOpenCursor() ? 1 : 0;
             driver.UnregisterStatement(statement->GetHandle());
-            statement.reset();
         }
-        statements = m_statements.size();
-        m_statements.clear();
     }
     m_tracker->RemoveOpenCursors(openCursors);
     m_tracker->RemoveStatements(statements);
@@ -642,24 +649,21 @@ bool Connection::AreStatementsAsync()
 void Connection::AddDescriptor(std::unique_ptr<ExplicitAppDescriptor> in_descriptor)
 {
     CriticalSectionLock lock(m_descriptorListLock);
-    m_descriptors.reserve(m_descriptors.size() + 1);
-    m_environment.GetDriver().RegisterAppDescriptor(in_descriptor->GetHandle(), in_descriptor.get());
-    m_descriptors.push_back(std::move(in_descriptor));
+    // On the list first, as a statement (AddStatement).
+    ExplicitAppDescriptor* descriptor = in_descriptor.get();
+    m_descriptors.AddThen(std::move(in_descriptor), [&] {
+        m_environment.GetDriver().RegisterAppDescriptor(descriptor->GetHandle(), descriptor);
+    });
 }
 
-std::unique_ptr<ExplicitAppDescriptor> Connection::RemoveDescriptor(Descriptor* in_descriptor)
+std::unique_ptr<ExplicitAppDescriptor> Connection::RemoveDescriptor(ExplicitAppDescriptor* in_descriptor)
 {
     CriticalSectionLock lock(m_descriptorListLock);
-    const auto found =
-        std::find_if(m_descriptors.begin(), m_descriptors.end(),
-                     [&](const std::unique_ptr<ExplicitAppDescriptor>& in_entry) { return in_entry.get() == in_descriptor; });
-    if (found == m_descriptors.end())
+    std::unique_ptr<ExplicitAppDescriptor> detached = m_descriptors.Take(in_descriptor);
+    if (detached == nullptr)
     {
         throw ODBCInternalException(u"InvalidExplAppDesc");
     }
-    std::swap(*found, m_descriptors.back());
-    std::unique_ptr<ExplicitAppDescriptor> detached = std::move(m_descriptors.back());
-    m_descriptors.pop_back();
     return detached;
 }
 

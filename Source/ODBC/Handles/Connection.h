@@ -3,6 +3,7 @@
 #include "ODBC/Handles/HandleCalls.h"
 #include "ODBC/Handles/ODBCHandle.h"
 #include "Support/CriticalSection.h"
+#include "Support/IndexedList.h"
 #include "Support/SharedPtr.h"
 #include "Support/Variant.h"
 
@@ -126,7 +127,9 @@ public:
     /// Counts in_statement, then registers it under its handle with the driver and takes it over
     /// in one step under the statement list, so that a free never meets it half added. Throws
     /// "NoEstConn" (08003) once a disconnect has freed the statements, until the connection
-    /// connects again: a statement never outlives the disconnect it raced.
+    /// connects again: a statement never outlives the disconnect it raced. A statement that
+    /// cannot be taken (out of memory) leaves the list, the count and the driver's registry as
+    /// they were, and goes with in_statement.
     void AddStatement(std::unique_ptr<Statement> in_statement);
 
     /// Frees every statement and its handle.
@@ -158,7 +161,7 @@ public:
     /// Takes in_descriptor out of the connection's descriptors, handing it to the caller to
     /// delete; throws ODBCInternalException "InvalidExplAppDesc" when it is not one of this
     /// connection's.
-    std::unique_ptr<ExplicitAppDescriptor> RemoveDescriptor(Descriptor* in_descriptor);
+    std::unique_ptr<ExplicitAppDescriptor> RemoveDescriptor(ExplicitAppDescriptor* in_descriptor);
 
     // Transactions.
 
@@ -276,13 +279,13 @@ private:
     std::unique_ptr<ConnectionAttributes> m_attributes;
     std::unique_ptr<ConnectionSettings> m_settings;
     DSI::DSILog* m_log;
-    std::vector<std::unique_ptr<ExplicitAppDescriptor>> m_descriptors;
+    Support::IndexedList<std::unique_ptr<ExplicitAppDescriptor>> m_descriptors;
     Support::CriticalSection m_connectionLock;
     Support::CriticalSection m_descriptorListLock;
     Support::CriticalSection m_cancelLock;
     Support::CriticalSection m_infoLock;
     Support::CriticalSection m_statementListLock;
-    std::vector<std::unique_ptr<Statement>> m_statements;
+    Support::IndexedList<std::unique_ptr<Statement>> m_statements;
     std::map<uint16_t, std::unique_ptr<Support::AttributeData>> m_infoTable;
     Support::orvik_wstring m_dataSourceName;
     HandleCalls m_calls;

@@ -168,7 +168,7 @@ SQLRETURN Environment::SQLSetEnvAttr(SQLINTEGER in_attribute, SQLPOINTER in_valu
 void Environment::AddConnection(std::unique_ptr<Connection> in_connection)
 {
     CriticalSectionLock lock(m_lock);
-    m_connections.push_back(std::move(in_connection));
+    m_connections.Add(std::move(in_connection));
 }
 
 size_t Environment::GetConnectionCount()

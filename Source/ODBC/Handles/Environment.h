@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Support/CriticalSection.h"
+#include "Support/IndexedList.h"
 #include "Support/SharedPtr.h"
 
 #include <sql.h>
@@ -122,7 +123,7 @@ private:
     std::unique_ptr<DiagManager> m_diagnostics;
     std::unique_ptr<EnvironmentAttributes> m_attributes;
     Support::CriticalSection m_lock;
-    std::vector<std::unique_ptr<Connection>> m_connections;
+    Support::IndexedList<std::unique_ptr<Connection>> m_connections;
     Support::CriticalSection m_transactionCountLock;
     uint64_t m_transactionCount = 0;
     HandleSlot* m_slot = nullptr;

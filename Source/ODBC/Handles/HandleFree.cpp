@@ -128,19 +128,17 @@ public:
                            { return io_closing.Close(driver.GetDescriptorSlot(in_descriptor->GetHandle())); });
     }
 
-    /// The statements of io_connection that use in_descriptor: its listeners, each taken only
-    /// once found on the list, which the caller holds.
+    /// The statements of io_connection that use in_descriptor: its listeners (statements all),
+    /// each taken only once found on the list, which the caller holds.
     static std::vector<Statement*> UsersOf(Connection& io_connection, ExplicitAppDescriptor& in_descriptor)
     {
         std::vector<Statement*> users;
         for (IDescriptorDeleteListener* listener : in_descriptor.GetListeners())
         {
-            for (const std::unique_ptr<Statement>& statement : io_connection.m_statements)
+            Statement* statement = static_cast<Statement*>(listener);
+            if (io_connection.m_statements.Contains(statement))
             {
-                if (static_cast<IDescriptorDeleteListener*>(statement.get()) == listener)
-                {
-                    users.push_back(statement.get());
-                }
+                users.push_back(statement);
             }
         }
         return users;
@@ -151,7 +149,7 @@ public:
     static std::unique_ptr<Statement> TakeStatement(Connection& io_connection, Statement* in_statement)
     {
         in_statement->DetachAppDescriptors();
-        return Take(io_connection.m_statements, in_statement);
+        return io_connection.m_statements.Take(in_statement);
     }
 
     /// Counts out in_statements, taken off io_connection's list: called under no lock of the
@@ -162,48 +160,39 @@ public:
         io_connection.m_tracker->RemoveStatements(in_statements);
     }
 
-    static Statement* FindStatement(Connection& io_connection, HandleValue in_handle)
+    /// The statement io_claim claimed, when it is on io_connection's list.
+    static Statement* FindStatement(Connection& io_connection, const HandleEntry& io_claim)
     {
-        return Find(io_connection.m_statements,
-                    [&](const Statement& in_statement) { return in_statement.GetHandle() == in_handle; });
+        return Find(io_connection.m_statements, static_cast<Statement*>(io_claim.GetObject()));
     }
 
-    static ExplicitAppDescriptor* FindDescriptor(Connection& io_connection, HandleValue in_handle)
+    /// The explicit descriptor io_claim claimed, when it is on io_connection's list.
+    static ExplicitAppDescriptor* FindDescriptor(Connection& io_connection, const HandleEntry& io_claim)
     {
-        return Find(io_connection.m_descriptors,
-                    [&](const ExplicitAppDescriptor& in_descriptor) { return in_descriptor.GetHandle() == in_handle; });
+        // The claim keeps the descriptor, explicit or not, from going meanwhile.
+        Descriptor* descriptor = static_cast<Descriptor*>(io_claim.GetObject());
+        return descriptor->IsExplicit()
+                   ? Find(io_connection.m_descriptors, static_cast<ExplicitAppDescriptor*>(descriptor))
+                   : nullptr;
     }
 
-    static Connection* FindConnection(Environment& io_environment, const void* in_object)
+    static Connection* FindConnection(Environment& io_environment, const HandleEntry& io_claim)
     {
-        return Find(io_environment.m_connections, [&](Connection& in_connection) { return &in_connection == in_object; });
+        return Find(io_environment.m_connections, static_cast<Connection*>(io_claim.GetObject()));
     }
 
-    static Environment* FindEnvironment(Driver& io_driver, const void* in_object)
+    static Environment* FindEnvironment(Driver& io_driver, const HandleEntry& io_claim)
     {
-        return Find(io_driver.m_environmentList, [&](Environment& in_environment) { return &in_environment == in_object; });
-    }
-
-    /// Takes in_object, one of io_objects, out of the list.
-    template <typename Object>
-    static std::unique_ptr<Object> Take(std::vector<std::unique_ptr<Object>>& io_objects, Object* in_object)
-    {
-        const auto found =
-            std::find_if(io_objects.begin(), io_objects.end(),
-                         [&](const std::unique_ptr<Object>& in_entry) { return in_entry.get() == in_object; });
-        std::unique_ptr<Object> taken = std::move(*found);
-        io_objects.erase(found);
-        return taken;
+        return Find(io_driver.m_environmentList, static_cast<Environment*>(io_claim.GetObject()));
     }
 
 private:
-    /// The object of in_objects that in_isIt accepts, or null.
-    template <typename Object, typename Test>
-    static Object* Find(const std::vector<std::unique_ptr<Object>>& in_objects, Test in_isIt)
+    /// in_object when it is on in_objects, else null. The object a claim names is the one
+    /// registered under the claimed value, which lives while the claim does.
+    template <typename Object>
+    static Object* Find(const IndexedList<std::unique_ptr<Object>>& in_objects, Object* in_object)
     {
-        const auto found = std::find_if(in_objects.begin(), in_objects.end(),
-                                        [&](const std::unique_ptr<Object>& in_entry) { return in_isIt(*in_entry); });
-        return found != in_objects.end() ? found->get() : nullptr;
+        return in_objects.Contains(in_object) ? in_object : nullptr;
     }
 };
 
@@ -213,7 +202,7 @@ HandleFree::Outcome HandleFree::FreeStatement(Connection& io_connection, HandleE
     std::unique_ptr<Statement> freed;
     const Outcome outcome = UntilDecided([&](HandleClosing& io_closing) -> Attempt {
         CriticalSectionLock statements(io_connection.m_statementListLock);
-        Statement* statement = HandleFreeLists::FindStatement(io_connection, handle);
+        Statement* statement = HandleFreeLists::FindStatement(io_connection, io_claim);
         if (statement == nullptr)
         {
             return Outcome::UNKNOWN;
@@ -242,7 +231,7 @@ HandleFree::Outcome HandleFree::FreeDescriptor(Connection& io_connection, Handle
         // The statement list first, as everywhere: its statements cannot go while it is held.
         CriticalSectionLock statements(io_connection.m_statementListLock);
         CriticalSectionLock descriptors(io_connection.m_descriptorListLock);
-        ExplicitAppDescriptor* descriptor = HandleFreeLists::FindDescriptor(io_connection, handle);
+        ExplicitAppDescriptor* descriptor = HandleFreeLists::FindDescriptor(io_connection, io_claim);
         if (descriptor == nullptr)
         {
             return Outcome::UNKNOWN;
@@ -280,7 +269,7 @@ HandleFree::Outcome HandleFree::FreeConnection(Environment& io_environment, Hand
     std::unique_ptr<Connection> freed;
     const Outcome outcome = UntilDecided([&](HandleClosing& io_closing) -> Attempt {
         CriticalSectionLock connections(io_environment.m_lock);
-        Connection* connection = HandleFreeLists::FindConnection(io_environment, io_claim.GetObject());
+        Connection* connection = HandleFreeLists::FindConnection(io_environment, io_claim);
         if (connection == nullptr)
         {
             return Outcome::UNKNOWN;
@@ -293,7 +282,7 @@ HandleFree::Outcome HandleFree::FreeConnection(Environment& io_environment, Hand
             return Failed(io_closing);
         }
         io_closing.KillAll();
-        freed = HandleFreeLists::Take(io_environment.m_connections, connection);
+        freed = io_environment.m_connections.Take(connection);
         return Outcome::FREED;
     });
     if (outcome == Outcome::FREED)
@@ -309,7 +298,7 @@ HandleFree::Outcome HandleFree::FreeEnvironment(Driver& io_driver, HandleEntry& 
     std::unique_ptr<Environment> freed;
     const Outcome outcome = UntilDecided([&](HandleClosing& io_closing) -> Attempt {
         CriticalSectionLock environments(io_driver.m_lock);
-        Environment* environment = HandleFreeLists::FindEnvironment(io_driver, io_claim.GetObject());
+        Environment* environment = HandleFreeLists::FindEnvironment(io_driver, io_claim);
         if (environment == nullptr)
         {
             return Outcome::UNKNOWN;
@@ -324,7 +313,7 @@ HandleFree::Outcome HandleFree::FreeEnvironment(Driver& io_driver, HandleEntry& 
             return Failed(io_closing);
         }
         io_closing.KillAll();
-        freed = HandleFreeLists::Take(io_driver.m_environmentList, environment);
+        freed = io_driver.m_environmentList.Take(environment);
         if (io_driver.m_environmentList.empty())
         {
             io_driver.ReleaseEnvironmentUse();
@@ -340,7 +329,7 @@ HandleFree::Outcome HandleFree::FreeEnvironment(Driver& io_driver, HandleEntry& 
 
 bool HandleFree::FreeStatementsOf(Connection& io_connection, bool in_closesCursors)
 {
-    std::vector<std::unique_ptr<Statement>> freed;
+    IndexedList<std::unique_ptr<Statement>> freed;
     const Outcome outcome = UntilDecided([&](HandleClosing& io_closing) -> Attempt {
         CriticalSectionLock statements(io_connection.m_statementListLock);
         if (!HandleFreeLists::CloseStatements(io_closing, io_connection))
@@ -373,10 +362,10 @@ bool HandleFree::FreeStatementsOf(Connection& io_connection, bool in_closesCurso
     }
     HandleFreeLists::CountOut(io_connection, freed.size(), openCursors);
     Driver& driver = io_connection.GetEnvironment().GetDriver();
-    for (std::unique_ptr<Statement>& statement : freed)
+    while (!freed.empty())
     {
-        const HandleValue handle = statement->GetHandle();
-        statement.reset();
+        const HandleValue handle = freed.front()->GetHandle();
+        freed.TakeFirst().reset();
         driver.UnregisterStatement(handle);
     }
     return true;
@@ -389,7 +378,7 @@ bool HandleFree::HasStatementInCall(Connection& io_connection)
                        [](const std::unique_ptr<Statement>& in_statement) { return in_statement->IsCounted(); });
 }
 
-bool HandleFree::TakeEnvironments(Driver& io_driver, std::vector<std::unique_ptr<Environment>>& out_environments)
+bool HandleFree::TakeEnvironments(Driver& io_driver, IndexedList<std::unique_ptr<Environment>>& out_environments)
 {
     CriticalSectionLock environments(io_driver.m_lock);
     HandleClosing closing;

@@ -55,9 +55,9 @@ void HandleMap::Unregister(HandleValue in_handle)
 {
     CriticalSectionLock lock(m_lock);
     const auto found = m_slots.find(IndexOf(in_handle));
-    if (found != m_slots.end() && found->second->GetHandle() == in_handle)
+    if (found != m_slots.end() && found->second.GetHandle() == in_handle)
     {
-        found->second->Kill();
+        found->second.Kill();
         --m_registered;
     }
     m_generator.ReleaseHandle(in_handle);
@@ -73,7 +73,7 @@ bool HandleMap::IsVacant()
     CriticalSectionLock lock(m_lock);
     for (const auto& slot : m_slots)
     {
-        if (!slot.second->IsVacant())
+        if (!slot.second.IsVacant())
         {
             return false;
         }
@@ -83,13 +83,10 @@ bool HandleMap::IsVacant()
 
 HandleSlot& HandleMap::MakeSlot(HandleValue in_handle)
 {
-    std::unique_ptr<HandleSlot>& slot = m_slots[IndexOf(in_handle)];
-    if (slot == nullptr)
-    {
-        slot = std::make_unique<HandleSlot>(IndexOf(in_handle));
-    }
-    m_lastSlot.store(slot.get(), std::memory_order_release);
-    return *slot;
+    // Made with its entry, in one step that an allocation failing leaves undone.
+    HandleSlot& slot = m_slots.try_emplace(IndexOf(in_handle), IndexOf(in_handle)).first->second;
+    m_lastSlot.store(&slot, std::memory_order_release);
+    return slot;
 }
 
 HandleSlot* HandleMap::FindSlot(HandleValue in_handle)
@@ -105,8 +102,8 @@ HandleSlot* HandleMap::FindSlot(HandleValue in_handle)
     {
         return nullptr;
     }
-    m_lastSlot.store(found->second.get(), std::memory_order_release);
-    return found->second.get();
+    m_lastSlot.store(&found->second, std::memory_order_release);
+    return &found->second;
 }
 
 } // namespace ODBC

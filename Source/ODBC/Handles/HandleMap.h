@@ -6,8 +6,7 @@
 #include "Support/CriticalSection.h"
 
 #include <atomic>
-#include <map>
-#include <memory>
+#include <unordered_map>
 
 namespace Orvik {
 namespace ODBC {
@@ -70,7 +69,9 @@ private:
     /// The slot of in_handle's index, or null when the registry never had the index.
     HandleSlot* FindSlot(HandleValue in_handle);
 
-    std::map<uint32_t, std::unique_ptr<HandleSlot>> m_slots;
+    // Found by hashing, as many as the application has handles of the kind; a slot stays where it
+    // was made as the table grows.
+    std::unordered_map<uint32_t, HandleSlot> m_slots;
     Support::CriticalSection m_lock;
     HandleGenerator& m_generator;
     // Read without m_lock: slots live as long as the registry, so whatever slot a reader sees

@@ -8,6 +8,10 @@ namespace {
 
 std::atomic<bool> g_isCounting{false};
 std::atomic<int> g_allocations{0};
+// The allocations of this thread to let through before the one that fails, or one of these.
+constexpr int NONE_TO_FAIL = -1;
+constexpr int HAS_FAILED = -2;
+thread_local int t_toLetThrough = NONE_TO_FAIL;
 
 } // namespace
 
@@ -23,6 +27,18 @@ int AllocationCounter::Stop()
     return g_allocations;
 }
 
+void AllocationCounter::FailAt(int in_count)
+{
+    t_toLetThrough = in_count - 1;
+}
+
+bool AllocationCounter::StopFailing()
+{
+    const bool hasFailed = t_toLetThrough == HAS_FAILED;
+    t_toLetThrough = NONE_TO_FAIL;
+    return hasFailed;
+}
+
 // Every allocation of this test program passes here; only those made while counting are counted.
 // The replacements pair malloc with free themselves, which GCC cannot see across them.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -32,6 +48,15 @@ void* operator new(std::size_t in_size)
     if (g_isCounting)
     {
         ++g_allocations;
+    }
+    if (t_toLetThrough == 0)
+    {
+        t_toLetThrough = HAS_FAILED;
+        throw std::bad_alloc();
+    }
+    if (t_toLetThrough > 0)
+    {
+        --t_toLetThrough;
     }
     if (void* memory = std::malloc(in_size == 0 ? 1 : in_size))
     {

@@ -1,8 +1,10 @@
 #include "Unit/ODBC/Statements/StatementTestSupport.h"
+#include "Unit/TypedDataWrapper/AllocationCounter.h"
 
 #include "ODBC/Descriptors/ImplParamDescriptor.h"
 #include "ODBC/Descriptors/ImplRowDescriptor.h"
 #include "ODBC/Descriptors/AppDescriptor.h"
+#include "ODBC/States/ConnectionState.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +63,69 @@ TEST_F(StatementLifecycleTest, AStatementThatCannotBeMadeIsNeverRegistered)
     Statement* statement = NewStatement();
     ASSERT_NE(nullptr, statement);
     EXPECT_EQ(statement, m_driver.GetStatement(statement->GetHandle()));
+}
+
+/// Makes statements as the driver does, then fails the s_failing-th allocation after.
+struct FailingAfterMaking
+{
+    static std::unique_ptr<Statement> Make(HandleValue in_handle, Connection& io_connection)
+    {
+        auto statement = std::make_unique<Statement>(in_handle, io_connection);
+        AllocationCounter::FailAt(s_failing);
+        return statement;
+    }
+
+    FailingAfterMaking()
+    {
+        s_failing = 0;
+        Statement::SetMaker(&Make);
+    }
+    ~FailingAfterMaking() { Statement::SetMaker(nullptr); }
+
+    static inline int s_failing = 0;
+};
+
+TEST_F(StatementLifecycleTest, AStatementThatCannotBeTakenLeavesTheConnectionAndTheRegistryAsTheyWere)
+{
+    // Each allocation that taking a statement made makes fails in turn, until one statement is
+    // taken: the connection's list's and the driver's registry's.
+    std::vector<SQLHANDLE> statements{reinterpret_cast<SQLHANDLE>(NewStatement()->GetHandle())};
+    FailingAfterMaking maker;
+    int failures = 0;
+    for (bool isTaken = false; !isTaken && FailingAfterMaking::s_failing < 100;)
+    {
+        SCOPED_TRACE(FailingAfterMaking::s_failing + 1);
+        ++FailingAfterMaking::s_failing;
+        SQLHANDLE handle = nullptr;
+        try
+        {
+            m_connection->GetState().SQLAllocHandle(*m_connection, SQL_HANDLE_STMT, &handle);
+        }
+        catch (const std::bad_alloc&)
+        {
+            ++failures;
+        }
+        isTaken = !AllocationCounter::StopFailing();
+        if (handle != nullptr)
+        {
+            statements.push_back(handle);
+        }
+        EXPECT_EQ(m_driver.GetConnectionState(5), &m_connection->GetState());
+    }
+    EXPECT_GE(failures, 2);
+    // Once the statements taken are freed, the connection has none, and counts none.
+    for (SQLHANDLE statement : statements)
+    {
+        ASSERT_EQ(SQL_SUCCESS, m_connection->SQLFreeHandle(SQL_HANDLE_STMT, statement));
+    }
+    EXPECT_FALSE(m_connection->HasStatements());
+    EXPECT_EQ(m_driver.GetConnectionState(4), &m_connection->GetState());
+    // Once every handle is freed, none is left registered.
+    const SQLHANDLE connection = reinterpret_cast<SQLHANDLE>(m_connection->GetSlot()->GetHandle());
+    ASSERT_EQ(SQL_SUCCESS, m_connection->SQLDisconnect());
+    ASSERT_EQ(SQL_SUCCESS, m_environment->SQLFreeHandle(SQL_HANDLE_DBC, connection));
+    ASSERT_EQ(SQL_SUCCESS, m_driver.FreeEnvironment(m_environmentHandle));
+    EXPECT_TRUE(m_driver.IsVacant());
 }
 
 TEST_F(StatementLifecycleTest, CursorNames)
