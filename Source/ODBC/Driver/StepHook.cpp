@@ -55,6 +55,17 @@ void StepHook::ReportStep(const char* in_stepName)
     }
 }
 
+void StepHook::ReportStep(const char* in_stepPrefix, const char* in_stepName)
+{
+    if (s_stepKey.load() != nullptr)
+    {
+        char step[MESSAGE_BUFFER_SIZE];
+        const size_t end = Append(step, Append(step, 0, in_stepPrefix), in_stepName);
+        step[end] = '\0';
+        ReportStep(step);
+    }
+}
+
 void StepHook::SendStep(void* io_channel, const char* in_stepName)
 {
     if (io_channel == nullptr)

@@ -35,6 +35,11 @@ public:
     /// Reports step in_stepName for the calling thread. Never throws.
     static void ReportStep(const char* in_stepName);
 
+    /// Reports the step named in_stepPrefix followed by in_stepName, made without allocating:
+    /// a call's frame reports its steps after the call has run, where a failure to allocate
+    /// would lose the call's outcome. Never throws.
+    static void ReportStep(const char* in_stepPrefix, const char* in_stepName);
+
     /// The exchange of one step over io_channel (a host's channel, or null for none).
     static void SendStep(void* io_channel, const char* in_stepName);
 };

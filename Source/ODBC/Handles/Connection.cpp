@@ -154,7 +154,7 @@ SQLRETURN Connection::Run(const char* in_method, bool in_canSkipLock, Call in_ca
     }
     if (in_canSkipLock)
     {
-        StepHook::ReportStep((std::string("GetConnectionLock_") + in_method).c_str());
+        StepHook::ReportStep("GetConnectionLock_", in_method);
     }
     SQLRETURN result = SQL_ERROR;
     try
@@ -173,7 +173,7 @@ SQLRETURN Connection::Run(const char* in_method, bool in_canSkipLock, Call in_ca
     }
     if (in_canSkipLock)
     {
-        StepHook::ReportStep((std::string("FreeConnectionLock_") + in_method).c_str());
+        StepHook::ReportStep("FreeConnectionLock_", in_method);
     }
     return result;
 }
@@ -184,8 +184,7 @@ SQLRETURN Connection::RunForStatement(Statement& io_statement, const char* in_me
     const CountedCall statementCall(io_statement);
     const CountedCall counted(*this);
     CriticalSectionLock connectionLock(m_connectionLock);
-    const std::string step(in_step);
-    StepHook::ReportStep(("GetConnectionLock_" + step).c_str());
+    StepHook::ReportStep("GetConnectionLock_", in_step);
     SQLRETURN result = SQL_ERROR;
     try
     {
@@ -199,7 +198,7 @@ SQLRETURN Connection::RunForStatement(Statement& io_statement, const char* in_me
     {
         result = FailurePoster::PostCurrentFailure(io_statement.GetDiagManager(), m_log, LOG_CLASS, in_method);
     }
-    StepHook::ReportStep(("FreeConnectionLock_" + step).c_str());
+    StepHook::ReportStep("FreeConnectionLock_", in_step);
     return result;
 }
 

@@ -191,7 +191,7 @@ SQLRETURN Statement::Run(const char* in_method, uint8_t in_traits, const char* i
     }
     if (takesConnectionLock)
     {
-        StepHook::ReportStep((std::string("GetConnectionLock_") + in_step).c_str());
+        StepHook::ReportStep("GetConnectionLock_", in_step);
     }
     CriticalSectionLock statementLock(m_statementLock);
     if (in_step != nullptr && !takesConnectionLock)
@@ -217,7 +217,7 @@ SQLRETURN Statement::Run(const char* in_method, uint8_t in_traits, const char* i
     }
     if (takesConnectionLock)
     {
-        StepHook::ReportStep((std::string("FreeConnectionLock_") + in_step).c_str());
+        StepHook::ReportStep("FreeConnectionLock_", in_step);
     }
     return result;
 }

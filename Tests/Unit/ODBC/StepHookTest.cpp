@@ -70,9 +70,9 @@ protected:
         close(m_host);
     }
 
-    /// Reports in_step while the host receives one message and answers in_acknowledgement;
-    /// the message the host received.
-    std::string ReportAnswered(const char* in_step, int in_acknowledgement)
+    /// Reports in_step (after in_stepPrefix, when given) while the host receives one message and
+    /// answers in_acknowledgement; the message the host received.
+    std::string ReportAnswered(const char* in_step, int in_acknowledgement, const char* in_stepPrefix = nullptr)
     {
         std::string received;
         std::thread host([&] {
@@ -89,7 +89,14 @@ protected:
                 shutdown(m_host, SHUT_RDWR);
             }
         });
-        StepHook::ReportStep(in_step);
+        if (in_stepPrefix == nullptr)
+        {
+            StepHook::ReportStep(in_step);
+        }
+        else
+        {
+            StepHook::ReportStep(in_stepPrefix, in_step);
+        }
         host.join();
         return received;
     }
@@ -114,6 +121,9 @@ TEST_F(StepHookTest, AStepGoesAsPrefixNameAndNulInOneSend)
     // The thread goes on reporting.
     EXPECT_EQ(std::string("abcFreeConnectionLock_SQLExecute") + '\0',
               ReportAnswered("FreeConnectionLock_SQLExecute", 0));
+    // A name in two parts, as the call frames give theirs, goes as one.
+    EXPECT_EQ(std::string("abcGetConnectionLock_SQLPrepare") + '\0',
+              ReportAnswered("SQLPrepare", 0, "GetConnectionLock_"));
 }
 
 TEST_F(StepHookTest, ARefusingAcknowledgementEndsTheThreadsReports)
