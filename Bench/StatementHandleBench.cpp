@@ -1,11 +1,10 @@
 // Statement handles as an application with a statement cache keeps them: many live statements on
 // one connection, through the driver's exports called directly (unixODBC's Driver Manager checks
 // each statement handle against its own list of them, whose cost would hide the driver's). With
-// 1,000 and then 100,000
-// statements live, it times one allocation and one free of a new statement (the newest), and the
-// free of an old one in place of which a new one is allocated, and prints each figure with 100,000
-// live beside the same with 1,000 live as a ratio: a handle should cost the same however many
-// stand beside it. It also prints how fast the live statements were allocated and the memory each
+// 1,000 and then 100,000 statements live, it times one allocation and one free of a new statement
+// (the newest), and the free of an old one in place of which a new one is allocated, and prints
+// each figure with 100,000 live beside the same with 1,000 live as a ratio: a handle should cost
+// the same however many stand beside it. It also prints how fast the live statements were allocated and the memory each
 // holds (resident memory grown while they were allocated, over their number).
 //
 // Each measure runs in a fresh process of this program, once with no settings file (both
