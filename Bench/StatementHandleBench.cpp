@@ -249,7 +249,8 @@ int main(int argc, char** argv)
         Pelta::Test::TestServer server;
         setenv("no_proxy", "127.0.0.1,localhost", 1);
         const std::string connectionString = std::string("DRIVER=") + PELTA_LIBRARY + ";Servers=" + server.Address();
-        std::printf("statement handles on one connection through the driver's exports, medians of %d rounds, a fresh process each\n",
+        std::printf("statement handles on one connection through the driver's exports, medians of %d rounds, "
+                    "a fresh process each\n",
                     rounds);
         Print("no settings file:", RunFresh(connectionString, rounds, directory / "missing-user.reg",
                                             directory / "missing-machine.reg"));

@@ -319,7 +319,8 @@ void RESTAction::Perform()
         const int shortage = Orvik::OS::FindDescriptorShortage();
         if (shortage != 0)
         {
-            ThrowCurlError(result, std::string(curl_easy_strerror(result)) + " (" + Orvik::OS::GetErrorText(shortage) + ")");
+            ThrowCurlError(result,
+                           std::string(curl_easy_strerror(result)) + " (" + Orvik::OS::GetErrorText(shortage) + ")");
         }
     }
     Check(result);

@@ -25,8 +25,9 @@ namespace Pelta {
 /// kept one dies before any reply (libcurl's own second try); any other request goes out at
 /// most once. Errors are ErrorExceptions of component 117: "PeltaAPIErr" with libcurl's text
 /// (followed by the system's, "(Too many open files)", when no connection could be made and the
-/// process has no descriptor left), "PeltaSentRequestUnanswered" (08S01) with libcurl's text of the first try's failure for a
-/// request other than a GET that failed after it went out, "RESTAPIUnknownRequestType". Any error
+/// process has no descriptor left), "PeltaSentRequestUnanswered" (08S01) with libcurl's text of
+/// the first try's failure for a request other than a GET that failed after it went out,
+/// "RESTAPIUnknownRequestType". Any error
 /// of a request other than a GET that went out, a time limit or a cancel as well, is an
 /// UnknownOutcomeException.
 class RESTAction

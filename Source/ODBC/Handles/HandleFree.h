@@ -86,7 +86,8 @@ public:
     /// Takes every environment off io_driver's list for its teardown, with every handle under
     /// them killed; false, with everything left as it was, while any of them counts a call or a
     /// free.
-    static bool TakeEnvironments(Driver& io_driver, Support::IndexedList<std::unique_ptr<Environment>>& out_environments);
+    static bool TakeEnvironments(Driver& io_driver,
+                                 Support::IndexedList<std::unique_ptr<Environment>>& out_environments);
 
     /// Makes the exception being handled the record of the handle of type in_handleType that
     /// in_claim claimed, and logs it as in_method's: how a free that failed reports on the handle

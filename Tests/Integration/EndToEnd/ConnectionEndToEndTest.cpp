@@ -58,22 +58,26 @@ TEST(ConnectionEndToEndTest, ConnectsByDataSourceAndByLibraryPath)
 TEST(ConnectionEndToEndTest, WithNoDescriptorLeftFailuresKeepTheirRecordsAndTheHandlesWorkAgain)
 {
     const std::string server = EndToEndEnvironment::Server().Address();
-    const Pelta::Test::OdbcProfile profile(PELTA_ODBCINST_TEMPLATE, PELTA_LIBRARY, {{"Starved", "Servers = " + server}});
+    const Pelta::Test::OdbcProfile profile(PELTA_ODBCINST_TEMPLATE, PELTA_LIBRARY,
+                                           {{"Starved", "Servers = " + server}});
     const std::pair<std::string, std::string> connects[] = {
         {"DSN=Starved", std::string("08001:[Pelta][ODBC] (9) Unable to establish a connection with the data source: "
                                     "the keys of data source Starved cannot be read from odbc.ini: ") +
                             std::strerror(EMFILE)},
         {"DRIVER={Pelta};Servers=" + server, Pelta::Test::NoServerAnsweredRecord(server)},
     };
-    for (const std::string& settings : {profile.Variables().at("PELTA_REGISTRY_HKCU"), profile.Directory() + "/absent.reg"})
+    const std::string settingsFiles[] = {profile.Variables().at("PELTA_REGISTRY_HKCU"),
+                                         profile.Directory() + "/absent.reg"};
+    for (const std::string& settings : settingsFiles)
     {
         std::map<std::string, std::string> variables = profile.Variables();
         variables["PELTA_REGISTRY_HKCU"] = settings;
         for (const auto& connect : connects)
         {
             SCOPED_TRACE(connect.first + " with " + settings);
-            EXPECT_EQ(Pelta::Test::StarvedThenFreedOutput(connect.second),
-                      Pelta::Test::RunNoDescriptorLeft(PELTA_NO_DESCRIPTOR_PROGRAM, {"manager", connect.first}, variables));
+            EXPECT_EQ(
+                Pelta::Test::StarvedThenFreedOutput(connect.second),
+                Pelta::Test::RunNoDescriptorLeft(PELTA_NO_DESCRIPTOR_PROGRAM, {"manager", connect.first}, variables));
         }
     }
 }

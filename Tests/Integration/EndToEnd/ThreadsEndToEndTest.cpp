@@ -274,7 +274,8 @@ TEST(ThreadsEndToEndTest, CancelsAgainstReadsReachThemOrComeWhollyBeforeOrAfter)
     {
         for (const Reading reading : {Reading::FETCH_AND_GET_DATA, Reading::DESCRIBE})
         {
-            SCOPED_TRACE("version " + std::to_string(version) + ", reading " + std::to_string(static_cast<int>(reading)));
+            SCOPED_TRACE("version " + std::to_string(version) + ", reading "
+                         + std::to_string(static_cast<int>(reading)));
             Scenarios().CancelsAgainstReads(version, reading, 1000, CancelInTheDriver);
         }
     }

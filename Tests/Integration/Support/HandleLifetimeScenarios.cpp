@@ -1430,7 +1430,8 @@ void HandleLifetimeScenarios::CancelsAgainstReads(SQLINTEGER in_version,
             const SQLRETURN executed =
                 m_api.SQLExecDirect(statement, Text("SELECT * FROM sample_orders a, sample_orders b"), SQL_NTS);
             isExecuting = false;
-            if (call("SQLExecDirect", executed) && call("SQLNumResultCols", m_api.SQLNumResultCols(statement, &columns)))
+            if (call("SQLExecDirect", executed)
+                && call("SQLNumResultCols", m_api.SQLNumResultCols(statement, &columns)))
             {
                 if (in_reading == Reading::DESCRIBE)
                 {
