@@ -10,6 +10,11 @@ IResult* DSIResults::GetCurrentResult()
     return m_current < m_results.size() ? m_results[m_current].get() : nullptr;
 }
 
+std::shared_ptr<IResult> DSIResults::ShareCurrentResult()
+{
+    return m_current < m_results.size() ? m_results[m_current] : nullptr;
+}
+
 uint64_t DSIResults::GetCount()
 {
     return m_results.size();

@@ -10,7 +10,8 @@ namespace Orvik {
 namespace DSI {
 
 /// The results of one execution, in the order in which they were made: result sets and row
-/// counts. Owns them. The first result is current until MoveToNext moves on.
+/// counts. Owns them, with whoever shares one (ShareCurrentResult). The first result is current
+/// until MoveToNext moves on.
 class DSIResults
 {
 public:
@@ -31,14 +32,18 @@ public:
     /// Makes the first result current again.
     virtual void Reset();
 
+    /// The current result, or null, kept alive for the caller also once the results are cleared:
+    /// for what a prepared statement describes after an execution replaced it.
+    std::shared_ptr<IResult> ShareCurrentResult();
+
     /// Appends a result and takes it over; null throws InvalidArgumentException.
     void AddResult(std::unique_ptr<IResult> in_result);
 
-    /// Deletes every result and starts over.
+    /// Deletes every result that nobody shares, forgets the others, and starts over.
     void Clear();
 
 private:
-    std::vector<std::unique_ptr<IResult>> m_results;
+    std::vector<std::shared_ptr<IResult>> m_results;
     uint64_t m_current = 0;
 };
 

@@ -107,13 +107,13 @@ SQLRETURN ForwardCursor::FetchRows(SQLSMALLINT in_orientation,
     {
         return EndOfResult(out_rowsFetched);
     }
-    // Another descriptor than the last fetch's is read afresh, whatever its flag says: the
-    // records of the last one may be gone.
-    if (io_ard.HasBindingsChanged() || &io_ard != m_ard)
+    // The records of the last fetch's bindings may be gone: another statement sharing the
+    // descriptor rebound it, or the statement took another descriptor.
+    if (io_ard.GetBindingsVersion() != m_bindingsVersion)
     {
         m_isRebuildNeeded = true;
         BuildBindings(io_ard);
-        io_ard.SetBindingsChanged(false);
+        m_bindingsVersion = io_ard.GetBindingsVersion();
     }
     if (in_rowsetSize != m_rowsInRowset)
     {
@@ -135,7 +135,6 @@ SQLRETURN ForwardCursor::FetchRows(SQLSMALLINT in_orientation,
 
 void ForwardCursor::BuildBindings(AppDescriptorBase& io_ard)
 {
-    m_ard = &io_ard;
     m_getDataPermitted.clear();
     m_boundColumns.assign(m_columnCount + 1, BoundColumn());
     m_highestBoundColumn = 0;

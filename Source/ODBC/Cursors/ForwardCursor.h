@@ -17,10 +17,10 @@ class PartialDataColumn;
 /// The forward-only cursor: it moves through the result's rows a rowset at a time and converts
 /// each bound column of each row into the application's buffers, row-wise or column-wise, with
 /// the bind offset, the row statuses, the rows fetched and per-row diagnostics. The bindings are
-/// read again only when the ARD's bindings change; the column converters are kept across rows
-/// and fetches. A result that fetches in bulk gets whole columns of a rowset converted a block of
-/// rows at a time. SQLGetData reads the columns after the last bound one, in ascending order, in
-/// pieces.
+/// read again only when the ARD's bindings change (see AppDescriptorBase::GetBindingsVersion);
+/// the column converters are kept across rows and fetches. A result that fetches in bulk gets
+/// whole columns of a rowset converted a block of rows at a time. SQLGetData reads the columns
+/// after the last bound one, in ascending order, in pieces.
 class ForwardCursor : public Cursor
 {
 public:
@@ -166,7 +166,9 @@ private:
     /// Whether column in_column is read in pieces into a buffer of C type in_cType.
     bool IsReadInParts(uint16_t in_column, int16_t in_cType) const;
 
-    AppDescriptorBase* m_ard = nullptr;
+    /// The version of the ARD's bindings that m_boundColumns and the converters were made for
+    /// (0: none yet). The records they point to live until the version changes.
+    uint64_t m_bindingsVersion = 0;
     std::vector<BoundColumn> m_boundColumns;
     std::vector<ColumnConverters> m_fetchConverters;
     std::vector<ColumnConverters> m_getDataConverters;

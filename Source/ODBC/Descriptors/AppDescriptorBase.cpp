@@ -10,6 +10,7 @@
 
 #include <sqlext.h>
 
+#include <atomic>
 #include <iterator>
 
 namespace Orvik {
@@ -31,10 +32,12 @@ constexpr int16_t RECORD_OPTIONAL[] = {SQL_DESC_INDICATOR_PTR, SQL_DESC_OCTET_LE
 // Column-wise bound lengths and indicators are SQLLEN arrays.
 constexpr int64_t LENGTH_STRIDE = sizeof(SQLLEN);
 
-bool ChangesBinding(int16_t in_field)
+// The versions of every application descriptor's bindings, so that none is given out twice.
+std::atomic<uint64_t> s_lastBindingsVersion{0};
+
+uint64_t NewBindingsVersion()
 {
-    // A new type describes the buffer afresh and unbinds it.
-    return in_field == SQL_DESC_DATA_PTR || in_field == SQL_DESC_CONCISE_TYPE || in_field == SQL_DESC_TYPE;
+    return s_lastBindingsVersion.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 } // namespace
@@ -47,7 +50,8 @@ AppDescriptorBase::AppDescriptorBase(HandleValue in_handle,
                                      DSI::ILogger* in_log)
     : Descriptor(DescriptorKind::APP, in_handle, in_allocType, in_parentConnection, in_messageSource, in_log),
       m_records(std::make_unique<AppDescriptorRecord>()),
-      m_hasBookmarkRecord(in_hasBookmarkRecord)
+      m_hasBookmarkRecord(in_hasBookmarkRecord),
+      m_bindingsVersion(NewBindingsVersion())
 {
     if (m_hasBookmarkRecord)
     {
@@ -64,6 +68,7 @@ void AppDescriptorBase::SetFieldValue(int16_t in_recNumber, int16_t in_field, co
     if (in_field == SQL_DESC_COUNT)
     {
         SetCount(static_cast<int16_t>(in_value.m_integer));
+        ChangeBindings();
         return;
     }
     if (DescriptorFields::IsHeader(in_field))
@@ -76,11 +81,10 @@ void AppDescriptorBase::SetFieldValue(int16_t in_recNumber, int16_t in_field, co
         // The parameter descriptor has no bookmark record to set.
         return;
     }
+    // Whatever the field, the fetch's converters were made for the record as it was: a new
+    // type unbinds, a new length bounds what is written.
+    ChangeBindings();
     GetOrCreateRecord(in_recNumber).Write(in_field, in_value);
-    if (ChangesBinding(in_field))
-    {
-        m_bindingsChanged = true;
-    }
 }
 
 bool AppDescriptorBase::HasRecord(int16_t in_recNumber)
@@ -94,7 +98,7 @@ void AppDescriptorBase::DropRecord(int16_t in_recNumber)
     CriticalSectionLock lock(GetLock());
     if (m_records.Drop(in_recNumber, GetHeader()))
     {
-        m_bindingsChanged = true;
+        ChangeBindings();
     }
 }
 
@@ -186,8 +190,11 @@ void AppDescriptorBase::SetCount(int64_t in_count)
 {
     CheckCount(in_count);
     m_records.Resize(in_count, GetHeader());
-    // Records above the count are gone; whoever reads the bindings must read them again.
-    m_bindingsChanged = true;
+}
+
+void AppDescriptorBase::ChangeBindings()
+{
+    m_bindingsVersion = NewBindingsVersion();
 }
 
 AppDescriptorRecord& AppDescriptorBase::MoveToRow(int16_t in_recNumber, uint64_t in_row, TDWType in_sqlType)

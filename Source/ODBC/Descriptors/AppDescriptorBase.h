@@ -67,10 +67,13 @@ public:
     /// fetching do when they start.
     void LoadBindingOffset();
 
-    /// Set whenever the bound buffers may have changed; the fetch code clears it once it has
-    /// read the bindings again.
-    bool HasBindingsChanged() const { return m_bindingsChanged; }
-    void SetBindingsChanged(bool in_changed) { m_bindingsChanged = in_changed; }
+    /// A number that every write of a record field, every dropped record and every change of
+    /// the count replaces, under the descriptor's lock, with one never given out before by any
+    /// descriptor (never 0). A fetch keeps the number of the bindings it read: the statements
+    /// that share an explicit descriptor each see its changes, and a fetch that finds another
+    /// descriptor than its last one, even at the same address, reads the bindings afresh. Read
+    /// under the descriptor's lock.
+    uint64_t GetBindingsVersion() const { return m_bindingsVersion; }
 
 protected:
     AppDescriptorBase(HandleValue in_handle,
@@ -94,10 +97,13 @@ private:
     /// the record's offsets for the row.
     bool IsDataAtExec(int16_t in_recNumber, uint64_t in_row);
 
+    /// Gives the bindings a new version. The caller holds the lock.
+    void ChangeBindings();
+
     DescriptorRecords<AppDescriptorRecord> m_records;
     bool m_hasBookmarkRecord;
     int64_t m_bindingOffset = 0;
-    bool m_bindingsChanged = true;
+    uint64_t m_bindingsVersion;
 };
 
 } // namespace ODBC

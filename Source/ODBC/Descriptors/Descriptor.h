@@ -29,6 +29,7 @@ class Connection;
 class DiagManager;
 class IDescriptorDeleteListener;
 class IDiagManager;
+class ODBCHandle;
 
 /// A descriptor handle (SQL_HANDLE_DESC): the common part of the application descriptors
 /// (AppDescriptorBase), the implementation parameter descriptor and the implementation row
@@ -188,6 +189,12 @@ public:
 
     static bool IsStringField(int16_t in_field);
 
+    /// The statement an implicit descriptor belongs to (null for an explicit one): a call through
+    /// the descriptor's handle is counted as a call on it, so that no other call of the statement
+    /// (an idle cancel that closes its cursor) acts on what the descriptor reads meanwhile.
+    ODBCHandle* GetOwnerHandle() const { return m_ownerHandle; }
+    void SetOwnerHandle(ODBCHandle* in_owner) { m_ownerHandle = in_owner; }
+
     DescriptorKind GetKind() const { return m_kind; }
     HandleValue GetHandle() const { return m_handle; }
     Connection* GetParentConnection() const { return m_parentConnection; }
@@ -274,6 +281,7 @@ private:
     DSI::ILogger* m_log;
     Support::CriticalSection m_lock;
     Connection* m_parentConnection;
+    ODBCHandle* m_ownerHandle = nullptr;
 };
 
 } // namespace ODBC

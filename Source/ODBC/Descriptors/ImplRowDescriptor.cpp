@@ -301,7 +301,8 @@ void ImplRowDescriptor::SetFieldValue(int16_t, int16_t in_field, const Descripto
 bool ImplRowDescriptor::HasRecord(int16_t in_recNumber)
 {
     CriticalSectionLock lock(GetLock());
-    return m_isPopulated && in_recNumber >= 1 && in_recNumber <= GetHeader().m_count;
+    const DSI::IColumns* columns = nullptr;
+    return m_owner.GetDescribedColumns(columns) && in_recNumber >= 1 && in_recNumber <= GetColumnCount();
 }
 
 void ImplRowDescriptor::DropRecord(int16_t)
@@ -314,16 +315,6 @@ void ImplRowDescriptor::CopyFrom(Descriptor&)
     ThrowCannotModify();
 }
 
-void ImplRowDescriptor::SetColumns(const DSI::IColumns* in_columns)
-{
-    CriticalSectionLock lock(GetLock());
-    m_columns = in_columns;
-    // ODBC numbers columns with 16-bit signed integers.
-    const uint16_t count = in_columns != nullptr ? in_columns->GetCount() : 0;
-    GetHeader().m_count = static_cast<int16_t>(std::min<uint16_t>(count, std::numeric_limits<int16_t>::max()));
-    m_isPopulated = true;
-}
-
 CriticalSection& ImplRowDescriptor::GetLock()
 {
     return m_owner.GetStatementLock();
@@ -334,7 +325,7 @@ DescriptorFieldValue ImplRowDescriptor::ReadHeaderField(int16_t in_field)
     if (in_field == SQL_DESC_COUNT)
     {
         // A result without columns has a count of 0, which applications read as such.
-        CheckPopulated();
+        return DescriptorFieldValue::Integer(GetColumnCount());
     }
     return Descriptor::ReadHeaderField(in_field);
 }
@@ -342,17 +333,17 @@ DescriptorFieldValue ImplRowDescriptor::ReadHeaderField(int16_t in_field)
 DescriptorFieldValue ImplRowDescriptor::ReadRecordField(int16_t in_recNumber, int16_t in_field)
 {
     const FieldRule rule = FindRule(in_field);
-    CheckPopulated();
+    const DSI::IColumns* columns = GetColumns();
     if (in_recNumber == 0)
     {
         const DiagState state = m_owner.IsUsingBookmarks() ? DIAG_GENERAL_ERROR : DIAG_INVALID_DESCRIPTOR_INDEX;
         throw ErrorException(state, ODBC_COMPONENT_ID, u"BookmarkColumnNotSupported", -1, -1);
     }
-    if (in_recNumber < 0 || in_recNumber > GetHeader().m_count)
+    if (in_recNumber < 0 || in_recNumber > GetColumnCount())
     {
         throw NoDataException(u"DescRecNotFound");
     }
-    const IColumn& column = *m_columns->GetColumn(static_cast<uint16_t>(in_recNumber - 1));
+    const IColumn& column = *columns->GetColumn(static_cast<uint16_t>(in_recNumber - 1));
     return rule(column, *column.GetMetadata());
 }
 
@@ -361,12 +352,22 @@ void ImplRowDescriptor::MakeRecord(int16_t)
     ThrowCannotModify();
 }
 
-void ImplRowDescriptor::CheckPopulated() const
+const DSI::IColumns* ImplRowDescriptor::GetColumns()
 {
-    if (!m_isPopulated)
+    const DSI::IColumns* columns = nullptr;
+    if (!m_owner.GetDescribedColumns(columns))
     {
         throw ErrorException(DIAG_FUNCTION_SEQUENCE_ERROR, ODBC_COMPONENT_ID, u"StmtNotPrep", -1, -1);
     }
+    return columns;
+}
+
+int16_t ImplRowDescriptor::GetColumnCount()
+{
+    const DSI::IColumns* columns = GetColumns();
+    // ODBC numbers columns with 16-bit signed integers.
+    const uint16_t count = columns != nullptr ? columns->GetCount() : 0;
+    return static_cast<int16_t>(std::min<uint16_t>(count, std::numeric_limits<int16_t>::max()));
 }
 
 } // namespace ODBC

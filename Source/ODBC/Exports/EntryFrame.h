@@ -96,6 +96,15 @@ public:
                     return Refusal::Post(object.GetDiagManager(), nullptr, "EntryFrame", in_functionName);
                 }
             }
+            else if constexpr (std::is_same<Object, Descriptor>::value)
+            {
+                // An implicit descriptor's statement lives while the descriptor's entry counts.
+                if (ODBCHandle* owner = object.GetOwnerHandle())
+                {
+                    const ODBCHandle::CountedCall counted(*owner);
+                    return in_body(object);
+                }
+            }
             return in_body(object);
         }
         catch (const Support::ErrorException& e)

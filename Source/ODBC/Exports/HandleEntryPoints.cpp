@@ -23,6 +23,7 @@
 #include "Support/Platform.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -382,7 +383,21 @@ SQLRETURN SQL_API SQLCopyDesc(SQLHDESC SourceDescHandle, SQLHDESC TargetDescHand
             LogError("SQLCopyDesc", "Invalid descriptor handle.");
             return SQL_INVALID_HANDLE;
         }
-        return static_cast<Descriptor*>(target.GetObject())->SQLCopyDesc(*static_cast<Descriptor*>(source.GetObject()));
+        Descriptor& targetDescriptor = *static_cast<Descriptor*>(target.GetObject());
+        Descriptor& sourceDescriptor = *static_cast<Descriptor*>(source.GetObject());
+        // The statements of implicit descriptors count the copy as their call, as the other
+        // descriptor functions do.
+        std::optional<ODBCHandle::CountedCall> targetCall;
+        std::optional<ODBCHandle::CountedCall> sourceCall;
+        if (ODBCHandle* owner = targetDescriptor.GetOwnerHandle())
+        {
+            targetCall.emplace(*owner);
+        }
+        if (ODBCHandle* owner = sourceDescriptor.GetOwnerHandle())
+        {
+            sourceCall.emplace(*owner);
+        }
+        return targetDescriptor.SQLCopyDesc(sourceDescriptor);
     }
     catch (...)
     {

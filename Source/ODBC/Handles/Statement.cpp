@@ -135,6 +135,7 @@ void Statement::MakeDescriptors()
     {
         descriptor->GetDiagManager().SetLocale(locale);
         descriptor->GetDiagManager().SetOdbcVersion(version);
+        descriptor->SetOwnerHandle(this);
     }
     m_currentAPD = m_implicitAPD.get();
     m_currentARD = m_implicitARD.get();
@@ -824,6 +825,16 @@ void Statement::DropAppDescriptor(Descriptor& io_descriptor)
     {
         m_currentARD = m_implicitARD.get();
     }
+}
+
+bool Statement::GetDescribedColumns(const DSI::IColumns*& out_columns)
+{
+    if (m_queryManager == nullptr)
+    {
+        return false;
+    }
+    out_columns = m_queryManager->GetDescribedColumns();
+    return true;
 }
 
 bool Statement::IsUsingBookmarks()

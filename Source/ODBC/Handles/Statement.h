@@ -21,6 +21,7 @@ namespace Orvik {
 
 namespace DSI {
 class DSIDataEngine;
+class IColumns;
 class DSILog;
 class DSIMessageSource;
 class DSIStatement;
@@ -251,6 +252,9 @@ public:
 
     // IRowDescriptorOwner
     Support::CriticalSection& GetStatementLock() override { return m_statementLock; }
+
+    /// Nothing without a query manager (the allocated state), else what it describes.
+    bool GetDescribedColumns(const DSI::IColumns*& out_columns) override;
 
     /// The lock SQLCancel takes (see CallHold).
     Support::CriticalSection& GetCancelLock() { return m_cancelLock; }

@@ -1,5 +1,6 @@
 #include "ODBC/Queries/QueryManager.h"
 
+#include "DSI/Client/IResult.h"
 #include "DSI/DSIConnection.h"
 #include "DSI/DSIDriver.h"
 #include "DSI/DSIEnvironment.h"
@@ -28,6 +29,12 @@ QueryManager::QueryManager(Statement& io_statement)
 }
 
 QueryManager::~QueryManager() = default;
+
+const DSI::IColumns* QueryManager::GetDescribedColumns()
+{
+    DSI::IResult* result = GetCurrentResult();
+    return result != nullptr ? result->GetSelectColumns() : nullptr;
+}
 
 bool QueryManager::MoveToNextResult()
 {
@@ -82,7 +89,6 @@ SQLRETURN QueryManager::Fetch(SQLSMALLINT in_orientation,
 
 void QueryManager::CloseCursor()
 {
-    m_statement.GetCurrentARD().SetBindingsChanged(true);
     m_cursor.reset();
 }
 

@@ -8,6 +8,7 @@
 namespace Orvik {
 
 namespace DSI {
+class IColumns;
 class IResult;
 } // namespace DSI
 
@@ -37,6 +38,11 @@ public:
     /// The current result, still owned by the query manager's side; null when there is none.
     virtual DSI::IResult* GetCurrentResult() = 0;
 
+    /// The columns the statement's IRD describes now (not owned; null for a result without
+    /// columns): the current result's. Asked afresh on every read of the IRD, since an execution,
+    /// the next result or the end of the query manager takes them away.
+    virtual const DSI::IColumns* GetDescribedColumns();
+
     /// Closes the cursor and makes the next result current; false when none follows.
     virtual bool MoveToNextResult();
 
@@ -60,7 +66,7 @@ public:
                     SQLUSMALLINT* out_rowStatus,
                     SQLULEN* out_rowsFetched);
 
-    /// Deletes the cursor; the ARD's bindings count as changed for the next one.
+    /// Deletes the cursor; the next one reads the ARD's bindings afresh.
     void CloseCursor();
 
     /// The cursor's row number; "InvalidCursorPos" (24000) without a cursor on a rowset.

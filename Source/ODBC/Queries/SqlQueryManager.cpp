@@ -1,6 +1,7 @@
 #include "ODBC/Queries/SqlQueryManager.h"
 
 #include "DSI/Client/DSIResults.h"
+#include "DSI/Client/IResult.h"
 #include "DSI/DSILog.h"
 #include "DSI/IQueryExecutor.h"
 #include "ODBC/Handles/Statement.h"
@@ -10,7 +11,10 @@ namespace Orvik {
 namespace ODBC {
 
 SqlQueryManager::SqlQueryManager(std::unique_ptr<DSI::IQueryExecutor> in_executor, Statement& io_statement)
-    : QueryManager(io_statement), m_executor(std::move(in_executor)), m_context(m_executor.get(), &io_statement)
+    : QueryManager(io_statement),
+      m_executor(std::move(in_executor)),
+      m_described(m_executor != nullptr ? m_executor->GetResults().ShareCurrentResult() : nullptr),
+      m_context(m_executor.get(), &io_statement)
 {
 }
 
@@ -22,6 +26,16 @@ SqlQueryManager::~SqlQueryManager()
 DSI::IResult* SqlQueryManager::GetCurrentResult()
 {
     return m_executor->GetResults().GetCurrentResult();
+}
+
+const DSI::IColumns* SqlQueryManager::GetDescribedColumns()
+{
+    DSI::IResult* result = GetCurrentResult();
+    if (result == nullptr)
+    {
+        result = m_described.get();
+    }
+    return result != nullptr ? result->GetSelectColumns() : nullptr;
 }
 
 bool SqlQueryManager::MoveToNextResult()

@@ -9,6 +9,7 @@ namespace Orvik {
 
 namespace DSI {
 class IQueryExecutor;
+class IResult;
 } // namespace DSI
 
 namespace ODBC {
@@ -29,6 +30,10 @@ public:
     /// The executor's current result.
     DSI::IResult* GetCurrentResult() override;
 
+    /// The current result's columns, or, once an execution failed or its results were read to
+    /// the end, the columns described before the first execution (a prepared select's probe).
+    const DSI::IColumns* GetDescribedColumns() override;
+
     bool MoveToNextResult() override;
     uint16_t GetNumParams() override;
 
@@ -39,6 +44,8 @@ public:
 
 private:
     std::unique_ptr<DSI::IQueryExecutor> m_executor;
+    // The result the executor held when it was made, which an execution replaces.
+    std::shared_ptr<DSI::IResult> m_described;
     ExecutionContext m_context;
 };
 

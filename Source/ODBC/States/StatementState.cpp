@@ -509,7 +509,6 @@ std::unique_ptr<StatementState> StatementState::DoSQLFreeStmt(SQLUSMALLINT in_op
         AppDescriptorBase& ard = m_statement.GetCurrentARD();
         CriticalSectionLock lock(ard.GetLock());
         ard.SetHeaderField(SQL_DESC_COUNT, DescriptorFieldValue::Integer(0));
-        ard.SetBindingsChanged(true);
         return nullptr;
     }
     case SQL_RESET_PARAMS:
@@ -768,8 +767,6 @@ std::unique_ptr<SqlQueryManager> StatementState::InternalPrepare(SQLWCHAR* in_st
             ipd.ResetRecords();
             ipd.PopulateFromDataEngine(manager->GetExecutor());
         }
-        DSI::IResult* result = manager->GetCurrentResult();
-        m_statement.GetIRD().SetColumns(result != nullptr ? result->GetSelectColumns() : nullptr);
     }
     return manager;
 }
@@ -808,9 +805,7 @@ SQLRETURN StatementState::ExecuteQuery(QueryManager& io_manager)
         return SQL_NEED_DATA;
     }
     m_statement.ThrowIfCanceled();
-    const SQLRETURN result = context.Execute();
-    DescribeCurrentResult();
-    return result;
+    return context.Execute();
 }
 
 std::unique_ptr<StatementState> StatementState::NextStateAfterDirectExecution(SQLRETURN in_result)
@@ -859,7 +854,6 @@ StatementStateResult StatementState::MoveToNextResult()
     {
         throw ODBCInternalException(u"InvalidStmtResultType");
     }
-    m_statement.GetIRD().SetColumns(result->GetSelectColumns());
     switch (result->GetResultType())
     {
     case DSI::DSI_ROW_COUNT:
@@ -890,9 +884,7 @@ void StatementState::RunCatalogFunction(int32_t in_functionId, const std::vector
     m_statement.SetQueryManager(nullptr);
     std::unique_ptr<DSI::IResult> result = m_statement.GetDataEngine()->MakeNewMetadataResult(static_cast<uint32_t>(tableId), arguments, InfoText(connection, SQL_SEARCH_PATTERN_ESCAPE),
                                       InfoText(connection, SQL_IDENTIFIER_QUOTE_CHAR), isMetadataId);
-    const DSI::IColumns* columns = result->GetSelectColumns();
     m_statement.SetQueryManager(std::make_unique<CatalogQueryManager>(std::move(result), m_statement));
-    m_statement.GetIRD().SetColumns(columns);
     m_statement.SetPrepared(false);
 }
 
@@ -944,12 +936,6 @@ bool StatementState::HasResultSet()
 {
     DSI::IResult* result = GetCurrentResult();
     return result != nullptr && result->GetResultType() == DSI::DSI_RESULT_SET;
-}
-
-void StatementState::DescribeCurrentResult()
-{
-    DSI::IResult* result = GetCurrentResult();
-    m_statement.GetIRD().SetColumns(result != nullptr ? result->GetSelectColumns() : nullptr);
 }
 
 SQLULEN StatementState::ReadSize(Descriptor& io_descriptor, int16_t in_recNumber, int64_t in_type)

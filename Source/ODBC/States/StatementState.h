@@ -268,9 +268,6 @@ protected:
     /// Whether the query manager's current result is a result set.
     bool HasResultSet();
 
-    /// The IRD takes the current result's columns (none without a result set).
-    void DescribeCurrentResult();
-
     /// The size that SQLDescribeCol and SQLDescribeParam report for record in_recNumber of
     /// io_descriptor, whose concise type is in_type: the precision of an approximate type when
     /// the data store counts its size so, else SQL_DESC_LENGTH.

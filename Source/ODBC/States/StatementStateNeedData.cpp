@@ -109,7 +109,6 @@ StatementStateResult StatementStateNeedData::Complete()
     }
     m_statement.GetDiagManager().Clear();
     const SQLRETURN result = GetExecutionContext().Execute();
-    DescribeCurrentResult();
     return {MakeExecutedState(), result};
 }
 

@@ -797,4 +797,146 @@ TEST_F(FetchEndToEndTest, AnAsynchronousStatementReadsToTheEndAndStaysUsable)
     }
 }
 
+
+/// The first record of a statement's IRD, as SQLGetDescRec reads it through the IRD's handle:
+/// its name, or the SQLSTATE of the failure ("NO_DATA" for SQL_NO_DATA).
+std::string FirstIrdRecord(SQLHSTMT in_statement, SQLSMALLINT in_record = 1)
+{
+    SQLHDESC ird = SQL_NULL_HDESC;
+    if (!SQL_SUCCEEDED(SQLGetStmtAttr(in_statement, SQL_ATTR_IMP_ROW_DESC, &ird, 0, nullptr)))
+    {
+        return "no IRD";
+    }
+    SQLCHAR name[64] = {};
+    SQLSMALLINT nameLength = 0, type = 0, subType = 0, precision = 0, scale = 0, nullable = 0;
+    SQLLEN length = 0;
+    const SQLRETURN result = SQLGetDescRec(ird, in_record, name, sizeof name, &nameLength, &type, &subType, &length,
+                                           &precision, &scale, &nullable);
+    if (result == SQL_NO_DATA)
+    {
+        return "NO_DATA";
+    }
+    if (!SQL_SUCCEEDED(result))
+    {
+        const std::vector<Pelta::Test::DiagRecord> records = Pelta::Test::ReadDiagnostics(SQL_HANDLE_DESC, ird);
+        return records.empty() ? "no record" : records.front().state;
+    }
+    return reinterpret_cast<const char*>(name);
+}
+
+/// SQL_DESC_COUNT of a statement's IRD as SQLGetDescField reads it, or the SQLSTATE of the failure.
+std::string IrdCount(SQLHSTMT in_statement)
+{
+    SQLHDESC ird = SQL_NULL_HDESC;
+    if (!SQL_SUCCEEDED(SQLGetStmtAttr(in_statement, SQL_ATTR_IMP_ROW_DESC, &ird, 0, nullptr)))
+    {
+        return "no IRD";
+    }
+    SQLSMALLINT count = -1;
+    const SQLRETURN result = SQLGetDescField(ird, 0, SQL_DESC_COUNT, &count, 0, nullptr);
+    if (!SQL_SUCCEEDED(result))
+    {
+        const std::vector<Pelta::Test::DiagRecord> records = Pelta::Test::ReadDiagnostics(SQL_HANDLE_DESC, ird);
+        return records.empty() ? "no record" : records.front().state;
+    }
+    return std::to_string(count);
+}
+
+/// The name SQLDescribeCol gives column in_column, or the SQLSTATE of the failure.
+std::string DescribedName(SQLHSTMT in_statement, SQLUSMALLINT in_column)
+{
+    SQLCHAR name[64] = {};
+    SQLSMALLINT nameLength = 0;
+    if (SQL_SUCCEEDED(SQLDescribeCol(in_statement, in_column, name, sizeof name, &nameLength, nullptr, nullptr, nullptr,
+                                     nullptr)))
+    {
+        return reinterpret_cast<const char*>(name);
+    }
+    const std::vector<Pelta::Test::DiagRecord> records = Pelta::Test::ReadDiagnostics(SQL_HANDLE_STMT, in_statement);
+    return records.empty() ? "no record" : records.front().state;
+}
+
+TEST_F(FetchEndToEndTest, APreparedSelectsRowDescriptorKeepsWhatItsPreparationDescribed)
+{
+    // Its results read to the end.
+    OdbcStatement statement = m_connection.NewStatement();
+    SQLHSTMT handle = statement.Handle();
+    statement.Check(
+        SQLPrepare(handle, reinterpret_cast<SQLCHAR*>(const_cast<char*>("select * from sample_orders")), SQL_NTS),
+        "SQLPrepare");
+    statement.Check(SQLExecute(handle), "SQLExecute");
+    ASSERT_EQ(SQLMoreResults(handle), SQL_NO_DATA);
+    EXPECT_EQ(FirstIrdRecord(handle, 2), "order_id");
+    EXPECT_EQ(IrdCount(handle), "4");
+    EXPECT_EQ(DescribedName(handle, 4), "placed");
+
+    // An execution that fails.
+    OdbcStatement failing = m_connection.NewStatement();
+    handle = failing.Handle();
+    SQLINTEGER values[3][3] = {{1, 2, 1}, {1, 2, 1}, {1, 2, 1}};
+    for (SQLUSMALLINT parameter = 1; parameter <= 3; ++parameter)
+    {
+        failing.Check(SQLBindParameter(handle, parameter, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
+                                       values[parameter - 1], 0, nullptr),
+                      "SQLBindParameter");
+    }
+    failing.Check(SQLPrepare(handle,
+                             reinterpret_cast<SQLCHAR*>(const_cast<char*>(
+                                 "select ?, ?, region from sample_orders where order_id = ?")),
+                             SQL_NTS),
+                  "SQLPrepare");
+    failing.Check(SQLSetStmtAttr(handle, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(3), 0),
+                  "SQL_ATTR_PARAMSET_SIZE");
+    failing.Check(SQLFreeStmt(handle, SQL_CLOSE), "SQLFreeStmt(SQL_CLOSE)");
+    // The server answers arrays of parameter sets with row counts only, so a select refuses them.
+    ASSERT_EQ(SQLExecute(handle), SQL_ERROR);
+    EXPECT_EQ(Pelta::Test::ReadDiagnostics(SQL_HANDLE_STMT, handle).at(0).state, "HYC00");
+    EXPECT_EQ(DescribedName(handle, 3), "region");
+    EXPECT_EQ(FirstIrdRecord(handle, 3), "region");
+    SQLSMALLINT columns = 0;
+    failing.Check(SQLNumResultCols(handle, &columns), "SQLNumResultCols");
+    EXPECT_EQ(columns, 3);
+}
+
+TEST_F(FetchEndToEndTest, ARowDescriptorSharedByTwoStatementsBindsWhereItBindsNow)
+{
+    SQLHDESC shared = SQL_NULL_HDESC;
+    ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_DESC, m_connection.Handle(), &shared), SQL_SUCCESS);
+    OdbcStatement first = m_connection.NewStatement();
+    OdbcStatement second = m_connection.NewStatement();
+    for (const OdbcStatement* statement : {&first, &second})
+    {
+        statement->Check(SQLSetStmtAttr(statement->Handle(), SQL_ATTR_APP_ROW_DESC, shared, 0),
+                         "SQL_ATTR_APP_ROW_DESC");
+    }
+    SQLINTEGER a = -1, b = -1;
+    SQLLEN aLength = 0, bLength = 0;
+    first.Check(SQLBindCol(first.Handle(), 1, SQL_C_SLONG, &a, 0, &aLength), "SQLBindCol(first)");
+    first.Execute("select order_id from sample_orders order by region, order_id");
+    ASSERT_EQ(first.Check(SQLFetch(first.Handle()), "SQLFetch(first)"), SQL_SUCCESS);
+    EXPECT_EQ(a, 1);
+
+    // The second statement rebinds the descriptor they share: the bindings live in the descriptor.
+    second.Check(SQLFreeStmt(second.Handle(), SQL_UNBIND), "SQLFreeStmt(SQL_UNBIND)");
+    second.Check(SQLBindCol(second.Handle(), 1, SQL_C_SLONG, &b, 0, &bLength), "SQLBindCol(second)");
+    second.Execute("select order_id from sample_orders order by region desc, order_id");
+    ASSERT_EQ(second.Check(SQLFetch(second.Handle()), "SQLFetch(second)"), SQL_SUCCESS);
+    EXPECT_EQ(b, 1);
+
+    b = -1;
+    ASSERT_EQ(first.Check(SQLFetch(first.Handle()), "SQLFetch(first)"), SQL_SUCCESS);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+
+    // Once the descriptor is freed, each statement fetches with its implicit row descriptor,
+    // which binds nothing.
+    ASSERT_EQ(SQLFreeHandle(SQL_HANDLE_DESC, shared), SQL_SUCCESS);
+    a = -1;
+    b = -1;
+    ASSERT_EQ(first.Check(SQLFetch(first.Handle()), "SQLFetch(first)"), SQL_SUCCESS);
+    ASSERT_EQ(second.Check(SQLFetch(second.Handle()), "SQLFetch(second)"), SQL_SUCCESS);
+    EXPECT_EQ(a, -1);
+    EXPECT_EQ(b, -1);
+}
+
 } // namespace

@@ -385,6 +385,56 @@ TEST_F(ParameterEndToEndTest, RefusedDataAtExecutionLeavesTheStatementUsable)
     EXPECT_EQ(m_statement.Query("select ? as v"), (std::vector<TextRow>{{"3"}}));
 }
 
+TEST_F(ParameterEndToEndTest, AParameterDescriptorSharedByTwoStatementsBindsWhereItBindsNow)
+{
+    SQLHDESC shared = SQL_NULL_HDESC;
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DESC, m_connection.Handle(), &shared));
+    OdbcStatement other = m_connection.NewStatement();
+    for (const OdbcStatement* statement : {&m_statement, &other})
+    {
+        statement->Check(SQLSetStmtAttr(statement->Handle(), SQL_ATTR_APP_PARAM_DESC, shared, 0),
+                         "SQL_ATTR_APP_PARAM_DESC");
+        statement->Check(SQLPrepare(statement->Handle(), Text("select ? as v"), SQL_NTS), "SQLPrepare");
+    }
+    SQLINTEGER first = 1, second = 2;
+    SQLLEN length = sizeof(SQLINTEGER);
+    m_statement.Check(SQLBindParameter(m_statement.Handle(), 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
+                                       &first, 0, &length),
+                      "SQLBindParameter");
+    m_statement.Check(SQLExecute(m_statement.Handle()), "SQLExecute");
+    EXPECT_EQ(m_statement.FetchAllAsText(), (std::vector<TextRow>{{"1"}}));
+
+    // The other statement unbinds and rebinds the descriptor they share.
+    other.Check(SQLFreeStmt(other.Handle(), SQL_RESET_PARAMS), "SQLFreeStmt(SQL_RESET_PARAMS)");
+    other.Check(SQLBindParameter(other.Handle(), 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &second, 0,
+                                 &length),
+                "SQLBindParameter");
+    other.Check(SQLExecute(other.Handle()), "SQLExecute");
+    EXPECT_EQ(other.FetchAllAsText(), (std::vector<TextRow>{{"2"}}));
+    m_statement.Check(SQLExecute(m_statement.Handle()), "SQLExecute");
+    EXPECT_EQ(m_statement.FetchAllAsText(), (std::vector<TextRow>{{"2"}}));
+
+    // A statement waiting for data at execution meets the other's reset.
+    length = SQL_DATA_AT_EXEC;
+    ASSERT_EQ(SQL_NEED_DATA, SQLExecute(m_statement.Handle()));
+    other.Check(SQLFreeStmt(other.Handle(), SQL_RESET_PARAMS), "SQLFreeStmt(SQL_RESET_PARAMS)");
+    SQLPOINTER asked = nullptr;
+    EXPECT_EQ(SQL_ERROR, SQLParamData(m_statement.Handle(), &asked));
+    EXPECT_EQ(SQL_ERROR, SQLExecute(m_statement.Handle()));
+    EXPECT_EQ("07002", FirstState(m_statement.Handle()));
+
+    // Once it is freed, the statements take their implicit descriptors again, which bind nothing.
+    ASSERT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DESC, shared));
+    EXPECT_EQ(SQL_ERROR, SQLExecute(other.Handle()));
+    EXPECT_EQ("07002", FirstState(other.Handle()));
+    length = sizeof(SQLINTEGER);
+    m_statement.Check(SQLBindParameter(m_statement.Handle(), 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
+                                       &first, 0, &length),
+                      "SQLBindParameter");
+    m_statement.Check(SQLExecute(m_statement.Handle()), "SQLExecute");
+    EXPECT_EQ(m_statement.FetchAllAsText(), (std::vector<TextRow>{{"1"}}));
+}
+
 TEST_F(ParameterEndToEndTest, MisusedCallsThatPassTheDriverManagerGetTheirOwnStates)
 {
     const SQLHSTMT statement = m_statement.Handle();

@@ -192,6 +192,72 @@ TEST_F(ExportsTest, CopyDescWithAnUnknownHandleCopiesNothing)
     EXPECT_EQ(count, 0);
 }
 
+/// The SQLSTATE of the first record of a handle, or "none".
+std::string FirstState(SQLSMALLINT in_type, SQLHANDLE in_handle)
+{
+    const std::vector<std::string> records = Records(in_type, in_handle);
+    return records.empty() ? "none" : records.front().substr(0, 5);
+}
+
+TEST_F(ExportsTest, TheRowDescriptorOfAStatementWhoseResultHasGoneDescribesNothing)
+{
+    // Each way a result comes and goes leaves the statement in its allocated state, whose row
+    // descriptor is not populated for any reader, the descriptor functions on its handle among them.
+    Connect();
+    SQLHANDLE ird = SQL_NULL_HANDLE;
+    ASSERT_EQ(DRIVER(SQLGetStmtAttr)(m_statement, SQL_ATTR_IMP_ROW_DESC, &ird, 0, nullptr), SQL_SUCCESS);
+    SQLHANDLE copy = SQL_NULL_HANDLE;
+    ASSERT_EQ(DRIVER(SQLAllocHandle)(SQL_HANDLE_DESC, m_connection, &copy), SQL_SUCCESS);
+    struct Ending
+    {
+        const char* name;
+        SQLRETURN (*end)(SQLHANDLE);
+        SQLRETURN result;
+    };
+    const Ending endings[] = {
+        {"SQLMoreResults", [](SQLHANDLE in_statement) { return DRIVER(SQLMoreResults)(in_statement); }, SQL_NO_DATA},
+        {"SQLFreeStmt(SQL_CLOSE)", [](SQLHANDLE in_statement) { return DRIVER(SQLFreeStmt)(in_statement, SQL_CLOSE); },
+         SQL_SUCCESS},
+        {"SQLCloseCursor", [](SQLHANDLE in_statement) { return DRIVER(SQLCloseCursor)(in_statement); }, SQL_SUCCESS},
+    };
+    for (const bool isCatalog : {false, true})
+    {
+        for (const Ending& ending : endings)
+        {
+            SCOPED_TRACE(std::string(isCatalog ? "SQLTables, " : "select, ") + ending.name);
+            const SQLRETURN run =
+                isCatalog ? DRIVER(SQLTables)(m_statement, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0)
+                          : DRIVER(SQLExecDirect)(m_statement, (SQLCHAR*)"select * from sample_orders", SQL_NTS);
+            ASSERT_EQ(run, SQL_SUCCESS);
+            SQLCHAR name[32] = {};
+            ASSERT_EQ(DRIVER(SQLGetDescField)(ird, 1, SQL_DESC_NAME, name, sizeof name, nullptr), SQL_SUCCESS);
+            EXPECT_STREQ(reinterpret_cast<const char*>(name), isCatalog ? "TABLE_CAT" : "region");
+            ASSERT_EQ(ending.end(m_statement), ending.result);
+
+            SQLSMALLINT count = -1;
+            EXPECT_EQ(DRIVER(SQLGetDescField)(ird, 0, SQL_DESC_COUNT, &count, 0, nullptr), SQL_ERROR);
+            EXPECT_EQ(FirstState(SQL_HANDLE_DESC, ird), "HY010");
+            EXPECT_EQ(DRIVER(SQLGetDescField)(ird, 1, SQL_DESC_NAME, name, sizeof name, nullptr), SQL_ERROR);
+            EXPECT_EQ(FirstState(SQL_HANDLE_DESC, ird), "HY010");
+            SQLSMALLINT type = 0;
+            EXPECT_EQ(DRIVER(SQLGetDescRec)(ird, 1, name, sizeof name, nullptr, &type, nullptr, nullptr, nullptr,
+                                            nullptr, nullptr),
+                      SQL_ERROR);
+            EXPECT_EQ(FirstState(SQL_HANDLE_DESC, ird), "HY010");
+            EXPECT_EQ(DRIVER(SQLCopyDesc)(ird, copy), SQL_ERROR);
+            EXPECT_EQ(FirstState(SQL_HANDLE_DESC, copy), "HY010");
+            EXPECT_EQ(DRIVER(SQLDescribeCol)(m_statement, 1, name, sizeof name, nullptr, &type, nullptr, nullptr,
+                                             nullptr),
+                      SQL_ERROR);
+            EXPECT_EQ(DRIVER(SQLNumResultCols)(m_statement, &count), SQL_ERROR);
+            SQLLEN numeric = 0;
+            EXPECT_EQ(DRIVER(SQLColAttribute)(m_statement, 1, SQL_DESC_TYPE, nullptr, 0, nullptr, &numeric), SQL_ERROR);
+            EXPECT_EQ(FirstState(SQL_HANDLE_STMT, m_statement), "HY010");
+        }
+    }
+    EXPECT_EQ(DRIVER(SQLFreeHandle)(SQL_HANDLE_DESC, copy), SQL_SUCCESS);
+}
+
 TEST_F(ExportsTest, FreeStmtWithDropFreesAsFreeHandleDoes)
 {
     Connect();

@@ -120,20 +120,23 @@ TEST_F(DescriptorRecordsTest, DroppingTheLastRecordLowersTheCountToTheHighestLef
     }
 }
 
-TEST_F(DescriptorRecordsTest, BindingChangesAreFlaggedForTheFetchCode)
+TEST_F(DescriptorRecordsTest, EveryChangeOfARecordOrOfTheCountGivesTheBindingsANewVersion)
 {
     SQLINTEGER data = 0;
-    const auto flaggedBy = [&](const std::function<void()>& in_change) {
-        m_ard.SetBindingsChanged(false);
+    const auto changes = [&](const std::function<void()>& in_change) {
+        const uint64_t before = m_ard.GetBindingsVersion();
         in_change();
-        return m_ard.HasBindingsChanged();
+        return m_ard.GetBindingsVersion() != before;
     };
-    EXPECT_TRUE(m_ard.HasBindingsChanged());
-    EXPECT_TRUE(flaggedBy([&] { m_ard.SQLSetDescFieldW(1, SQL_DESC_DATA_PTR, &data, 0); }));
-    EXPECT_TRUE(flaggedBy([&] { SetInteger(m_ard, 1, SQL_DESC_CONCISE_TYPE, SQL_C_CHAR); }));
-    EXPECT_TRUE(flaggedBy([&] { SetInteger(m_ard, 0, SQL_DESC_COUNT, 0); }));
-    EXPECT_TRUE(flaggedBy([&] { m_ard.DropRecord(0); }));
-    EXPECT_FALSE(flaggedBy([&] { SetInteger(m_ard, 1, SQL_DESC_OCTET_LENGTH, 4); }));
+    EXPECT_TRUE(changes([&] { m_ard.SQLSetDescFieldW(1, SQL_DESC_DATA_PTR, &data, 0); }));
+    EXPECT_TRUE(changes([&] { SetInteger(m_ard, 1, SQL_DESC_CONCISE_TYPE, SQL_C_CHAR); }));
+    EXPECT_TRUE(changes([&] { SetInteger(m_ard, 1, SQL_DESC_OCTET_LENGTH, 4); }));
+    EXPECT_TRUE(changes([&] { SetInteger(m_ard, 0, SQL_DESC_COUNT, 0); }));
+    EXPECT_TRUE(changes([&] { m_ard.DropRecord(0); }));
+    EXPECT_FALSE(changes([&] { m_ard.HasRecord(1); }));
+    // No two descriptors share a version, so a fetch never takes one for the other.
+    EXPECT_NE(m_ard.GetBindingsVersion(), m_explicit.GetBindingsVersion());
+    EXPECT_NE(m_ard.GetBindingsVersion(), m_apd.GetBindingsVersion());
 }
 
 TEST_F(DescriptorRecordsTest, TheParameterDescriptorHasNoBookmarkRecord)

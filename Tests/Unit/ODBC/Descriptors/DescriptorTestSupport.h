@@ -31,15 +31,30 @@
 namespace Orvik {
 namespace Testing {
 
-/// The statement behind a row descriptor.
+/// The statement behind a row descriptor: it describes nothing until Describe.
 class FakeRowDescriptorOwner : public ODBC::IRowDescriptorOwner
 {
 public:
     Support::CriticalSection& GetStatementLock() override { return m_lock; }
     bool IsUsingBookmarks() override { return m_isUsingBookmarks; }
 
+    bool GetDescribedColumns(const DSI::IColumns*& out_columns) override
+    {
+        out_columns = m_columns;
+        return m_isDescribing;
+    }
+
+    /// From now on the descriptor describes in_columns (null for a result without columns).
+    void Describe(const DSI::IColumns* in_columns)
+    {
+        m_columns = in_columns;
+        m_isDescribing = true;
+    }
+
     Support::CriticalSection m_lock;
     bool m_isUsingBookmarks = false;
+    bool m_isDescribing = false;
+    const DSI::IColumns* m_columns = nullptr;
 };
 
 /// One result column: its SQL type (with the type's defaults, then in_adjust's changes), its
@@ -172,7 +187,7 @@ protected:
         {
             m_columns->AddColumn(MakeColumn(column));
         }
-        m_ird.SetColumns(m_columns.get());
+        m_statement.Describe(m_columns.get());
     }
 
 private:

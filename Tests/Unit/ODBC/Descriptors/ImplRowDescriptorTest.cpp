@@ -36,7 +36,7 @@ protected:
         m_columns = std::make_unique<Orvik::DSI::DSIResultSetColumns>(true);
         m_columns->AddColumn(new Orvik::DSI::DSIColumn(
             SqlTypeMetadataFactory().CreateNewSqlTypeMetadata(SQL_INTEGER, false, 0), std::move(attributes)));
-        m_ird.SetColumns(m_columns.get());
+        m_statement.Describe(m_columns.get());
     }
 };
 
@@ -162,7 +162,7 @@ TEST_F(ImplRowDescriptorTest, TheCountIsAFunctionSequenceErrorUntilAResultIsAtta
     EXPECT_FALSE(m_ird.HasRecord(1));
 
     // A statement that returned only a row count: zero columns, read as such.
-    m_ird.SetColumns(nullptr);
+    m_statement.Describe(nullptr);
     SQLSMALLINT count = -1;
     SQLINTEGER length = 0;
     EXPECT_EQ(SQL_SUCCESS, m_ird.SQLGetDescFieldW(0, SQL_DESC_COUNT, &count, 0, &length));

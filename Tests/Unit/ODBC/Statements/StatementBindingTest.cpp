@@ -195,9 +195,10 @@ TEST_F(StatementBindingTest, FreeStmtUnbindsAndResetsParameters)
     statement.SQLBindCol(1, SQL_C_SLONG, &m_buffer, 4, &m_length);
     statement.SQLBindCol(3, SQL_C_SLONG, &m_buffer, 4, &m_length);
     statement.SQLBindParameter(2, SQL_PARAM_INPUT, SQL_C_DEFAULT, SQL_INTEGER, 0, 0, &m_buffer, 4, &m_length);
+    const uint64_t bound = statement.GetCurrentARD().GetBindingsVersion();
     EXPECT_EQ("OK S1", Outcome(statement, statement.SQLFreeStmt(SQL_UNBIND)));
     EXPECT_EQ(0, Count(statement.GetCurrentARD()));
-    EXPECT_TRUE(statement.GetCurrentARD().HasBindingsChanged());
+    EXPECT_NE(bound, statement.GetCurrentARD().GetBindingsVersion());
     EXPECT_EQ(2, Count(statement.GetCurrentAPD()));
     EXPECT_EQ("OK S1", Outcome(statement, statement.SQLFreeStmt(SQL_RESET_PARAMS)));
     EXPECT_EQ(0, Count(statement.GetCurrentAPD()));
