@@ -939,4 +939,28 @@ TEST_F(FetchEndToEndTest, ARowDescriptorSharedByTwoStatementsBindsWhereItBindsNo
     EXPECT_EQ(b, -1);
 }
 
+TEST_F(FetchEndToEndTest, ANewLengthOfABoundBufferBoundsTheNextFetch)
+{
+    OdbcStatement statement = m_connection.NewStatement();
+    const SQLHSTMT handle = statement.Handle();
+    unsigned char buffer[64];
+    std::fill(std::begin(buffer), std::end(buffer), 0xA5);
+    SQLLEN length = 0;
+    statement.Check(SQLBindCol(handle, 1, SQL_C_CHAR, buffer, sizeof buffer, &length), "SQLBindCol");
+    statement.Execute("select amount from sample_orders order by amount desc");
+    ASSERT_EQ(statement.Check(SQLFetch(handle), "SQLFetch"), SQL_SUCCESS);
+    EXPECT_STREQ(reinterpret_cast<const char*>(buffer), "99");
+
+    // The application now declares the buffer 4 bytes long: the next value's fraction is cut there.
+    SQLHDESC ard = SQL_NULL_HDESC;
+    statement.Check(SQLGetStmtAttr(handle, SQL_ATTR_APP_ROW_DESC, &ard, 0, nullptr), "SQL_ATTR_APP_ROW_DESC");
+    ASSERT_EQ(SQLSetDescField(ard, 1, SQL_DESC_OCTET_LENGTH, reinterpret_cast<SQLPOINTER>(4), 0), SQL_SUCCESS);
+    std::fill(std::begin(buffer), std::end(buffer), 0xA5);
+    ASSERT_EQ(SQLFetch(handle), SQL_SUCCESS_WITH_INFO);
+    EXPECT_EQ(Pelta::Test::ReadDiagnostics(SQL_HANDLE_STMT, handle).at(0).state, "01S07");
+    EXPECT_STREQ(reinterpret_cast<const char*>(buffer), "10.");
+    EXPECT_EQ(length, 4);
+    EXPECT_TRUE(std::all_of(buffer + 4, std::end(buffer), [](unsigned char in_byte) { return in_byte == 0xA5; }));
+}
+
 } // namespace
