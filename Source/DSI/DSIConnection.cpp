@@ -1,5 +1,7 @@
 #include "DSI/DSIConnection.h"
 
+#include "Support/CriticalSectionLock.h"
+
 #include "DSI/Client/DSIMessageSource.h"
 #include "DSI/ConnectionPropertyKey.h"
 #include "DSI/DSIDriver.h"
@@ -7,6 +9,7 @@
 #include "DSI/DSIException.h"
 #include "DSI/InvalidCatalogException.h"
 #include "Support/AttributeData.h"
+#include "Support/CriticalSectionLock.h"
 #include "Support/InvalidArgumentException.h"
 #include "Support/NumberConverter.h"
 #include "Support/OrvikSettingReader.h"
@@ -261,6 +264,7 @@ AttributeData* DSIConnection::GetProperty(int32_t in_key)
 
 Support::ISqlToCBulkConverterFactory* DSIConnection::GetDataConverterTable()
 {
+    Support::CriticalSectionLock lock(m_bulkConverterFactoryLock);
     if (m_bulkConverterFactory == nullptr)
     {
         const BulkConverterFactoryHooks hooks = GetHooks();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Support/ConnectionSetting.h"
+#include "Support/CriticalSection.h"
 #include "Support/SharedPtr.h"
 #include "Support/VariantMap.h"
 #include "Support/orvik_wstring.h"
@@ -226,6 +227,9 @@ private:
     std::string m_locale;
     bool m_isLocaleResolved = false;
     AuxiliarySettingsMap m_auxiliarySettings;
+    // Made at the first fetch that asks for it, which the statements of one connection make
+    // without the connection lock.
+    Support::CriticalSection m_bulkConverterFactoryLock;
     std::unique_ptr<Support::ISqlToCBulkConverterFactory, BulkConverterFactoryDeleter> m_bulkConverterFactory{
         nullptr, nullptr};
     Support::WarningListener* m_warningListener = nullptr;
