@@ -272,7 +272,7 @@ TEST(ThreadsEndToEndTest, CancelsAgainstReadsReachThemOrComeWhollyBeforeOrAfter)
     using Reading = HandleLifetimeScenarios::Reading;
     for (const SQLINTEGER version : {SQL_OV_ODBC2, SQL_OV_ODBC3})
     {
-        for (const Reading reading : {Reading::FETCH_AND_GET_DATA, Reading::DESCRIBE})
+        for (const Reading reading : {Reading::FETCH_AND_GET_DATA, Reading::DESCRIBE, Reading::ROW_DESCRIPTOR})
         {
             SCOPED_TRACE("version " + std::to_string(version) + ", reading "
                          + std::to_string(static_cast<int>(reading)));

@@ -1389,9 +1389,14 @@ void HandleLifetimeScenarios::CancelsAgainstReads(SQLINTEGER in_version,
     std::map<std::string, int> calls;
     // Each call's outcome is counted under its name; a failure ends the round's reading, as a
     // cursor that a cancel closed has nothing more to read.
-    const auto call = [&](const char* in_name, SQLRETURN in_result) {
-        ++calls[std::string(in_name) + " " + Outcome(m_api, in_result, SQL_HANDLE_STMT, statement)];
+    SQLHDESC rowDescriptor = SQL_NULL_HDESC;
+    ASSERT_EQ(m_api.SQLGetStmtAttr(statement, SQL_ATTR_IMP_ROW_DESC, &rowDescriptor, 0, nullptr), SQL_SUCCESS);
+    const auto callOn = [&](SQLSMALLINT in_type, SQLHANDLE in_handle, const char* in_name, SQLRETURN in_result) {
+        ++calls[std::string(in_name) + " " + Outcome(m_api, in_result, in_type, in_handle)];
         return in_result == SQL_SUCCESS || in_result == SQL_SUCCESS_WITH_INFO;
+    };
+    const auto call = [&](const char* in_name, SQLRETURN in_result) {
+        return callOn(SQL_HANDLE_STMT, statement, in_name, in_result);
     };
     const auto readRow = [&](SQLSMALLINT in_columns) {
         for (SQLUSMALLINT column = 1; column <= static_cast<SQLUSMALLINT>(in_columns); ++column)
@@ -1422,6 +1427,19 @@ void HandleLifetimeScenarios::CancelsAgainstReads(SQLINTEGER in_version,
         }
         return true;
     };
+    // A cancel that closes the cursor frees what the descriptor reads.
+    const auto readDescriptor = [&](SQLSMALLINT in_columns) {
+        for (SQLSMALLINT column = 1; column <= in_columns; ++column)
+        {
+            SQLCHAR name[64] = {};
+            if (!callOn(SQL_HANDLE_DESC, rowDescriptor, "SQLGetDescField",
+                        m_api.SQLGetDescField(rowDescriptor, column, SQL_DESC_NAME, name, sizeof name, nullptr)))
+            {
+                return false;
+            }
+        }
+        return true;
+    };
     std::thread reader([&] {
         for (int round = 0; round < in_rounds; ++round)
         {
@@ -1436,6 +1454,10 @@ void HandleLifetimeScenarios::CancelsAgainstReads(SQLINTEGER in_version,
                 if (in_reading == Reading::DESCRIBE)
                 {
                     describe(columns);
+                }
+                else if (in_reading == Reading::ROW_DESCRIPTOR)
+                {
+                    readDescriptor(columns);
                 }
                 else
                 {
@@ -1467,7 +1489,8 @@ void HandleLifetimeScenarios::CancelsAgainstReads(SQLINTEGER in_version,
         ++cancels[cancel()];
     }
     reader.join();
-    EXPECT_GT(calls["SQLFetch 0 "] + calls["SQLDescribeCol 0 "], 0) << "no read ran beside the cancels";
+    EXPECT_GT(calls["SQLFetch 0 "] + calls["SQLDescribeCol 0 "] + calls["SQLGetDescField 0 "], 0)
+        << "no read ran beside the cancels";
     // An ODBC 2 application is told the SQLSTATEs of its version, but for the state that the
     // request names itself when the cancel ends it while it waits for the server.
     std::vector<std::string> sensible = {"SQLFetch 100 ", "SQLFreeStmt 0 ", "SQLExecDirect -1 HY008"};
@@ -1480,6 +1503,13 @@ void HandleLifetimeScenarios::CancelsAgainstReads(SQLINTEGER in_version,
             // A cancel between two calls closed the cursor: the next call on it is out of sequence.
             sensible.push_back(std::string(read) + " -1 S1010");
         }
+    }
+    // A read through the descriptor is no call a cancel ends: it finds the cursor or, as an ODBC 2
+    // application's, the cursor a cancel between two calls closed.
+    sensible.push_back("SQLGetDescField 0 ");
+    if (isOdbc2)
+    {
+        sensible.push_back("SQLGetDescField -1 S1010");
     }
     // A cancel that came after a call, before its records were read, cleared them as any call
     // does, and as an ODBC 2 application's may have closed the cursor with its own warning; a

@@ -129,7 +129,10 @@ public:
         /// SQLFetch and SQLGetData of every column.
         FETCH_AND_GET_DATA,
         /// SQLNumResultCols and SQLDescribeCol of every column.
-        DESCRIBE
+        DESCRIBE,
+        /// SQLNumResultCols and SQLGetDescField of every column's name through the handle of the
+        /// statement's IRD.
+        ROW_DESCRIPTOR
     };
 
     /// As an application of ODBC version in_version: one thread executes a join and reads its
