@@ -91,7 +91,8 @@ SQLRETURN RunLogged(const char* in_functionName, Body in_body) noexcept
     }
 }
 
-/// The wide forms check the handle first: an unknown one is logged as "Invalid handle.".
+/// Every form checks the handle first, before its other arguments: an unknown one is logged as
+/// "Invalid handle.".
 bool IsKnownHandle(const char* in_functionName, SQLSMALLINT in_handleType, SQLHANDLE in_handle)
 {
     Driver& driver = Driver::GetDriver();
@@ -163,6 +164,10 @@ SQLRETURN GetTextField(SQLSMALLINT in_handleType,
                        SQLSMALLINT in_bufferLength,
                        SQLSMALLINT* out_stringLength)
 {
+    if (!IsKnownHandle("SQLGetDiagField", in_handleType, in_handle))
+    {
+        return SQL_INVALID_HANDLE;
+    }
     if (in_bufferLength < 0)
     {
         return SQL_ERROR;
@@ -267,6 +272,10 @@ SQLRETURN SQL_API SQLGetDiagRec(SQLSMALLINT HandleType,
                                 SQLSMALLINT* TextLengthPtr)
 {
     return RunLogged("SQLGetDiagRec", [&]() -> SQLRETURN {
+        if (!IsKnownHandle("SQLGetDiagRec", HandleType, Handle))
+        {
+            return SQL_INVALID_HANDLE;
+        }
         if (MessageText != nullptr && BufferLength < 0)
         {
             return SQL_ERROR;
