@@ -36,7 +36,9 @@ StatementStateResult StatementState4::DoSQLExecute()
     {
         return {std::make_unique<StatementState8>(m_statement, StatementState8::PREPARED_ROW_COUNT), result};
     }
-    return {nullptr, result};
+    // A prepared text whose row count came after a result set reached S4 through SQLMoreResults:
+    // executed again, its first result is that result set again, and its cursor is open.
+    return {HasResultSet() ? MakeExecutedState() : nullptr, result};
 }
 
 StatementStateResult StatementState4::DoSQLPrepareW(SQLWCHAR* in_statementText, SQLINTEGER in_textLength)

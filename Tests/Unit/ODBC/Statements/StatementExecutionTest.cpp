@@ -153,6 +153,16 @@ TEST_F(StatementExecutionTest, MoreResultsWalksTheResultsThenEnds)
     Prepare(prepared, u"update 1");
     ASSERT_EQ("OK S4", Outcome(prepared, prepared.SQLExecute()));
     EXPECT_EQ("NO_DATA S2", Outcome(prepared, prepared.SQLMoreResults()));
+
+    // Executed again from the row count after its result set, a prepared text opens that result
+    // set's cursor again.
+    Statement& again = *NewStatement();
+    Prepare(again, u"select 2 1; update 7");
+    ASSERT_EQ("OK S5", Outcome(again, again.SQLExecute()));
+    ASSERT_EQ("OK S4", Outcome(again, again.SQLMoreResults()));
+    EXPECT_EQ("OK S5", Outcome(again, again.SQLExecute()));
+    EXPECT_EQ("OK S6", Outcome(again, Counted(again)->SQLFetch()));
+    EXPECT_TRUE(m_connection->HasOpenCursors());
 }
 
 TEST_F(StatementExecutionTest, RowCountsOfNothingAreNoDataForOdbc3)
