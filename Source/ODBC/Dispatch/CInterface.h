@@ -4,6 +4,7 @@
 #include "ODBC/Dispatch/DispatchedFunctions.h"
 #include "ODBC/Handles/HandleEntry.h"
 #include "Support/DiagState.h"
+#include "Support/EncodingType.h"
 
 #include <sql.h>
 
@@ -132,17 +133,21 @@ public:
                                        bool in_lengthInBytes,
                                        bool& out_truncated);
 
-    /// Copies the wide text (in_length code units or SQL_NTS) into io_buffer, which then holds
-    /// exactly its bytes, without a terminator, and returns the length in code units. A null text
-    /// or another negative length is not read: InvalidArgumentException.
-    static int64_t CopyToOwnedBuffer(const void* in_text, int32_t in_length, Support::SizedBuffer& io_buffer);
+    /// Copies the text in in_encoding (in_length code units or SQL_NTS) into io_buffer, which
+    /// then holds exactly its bytes and one zero code unit. A null text or another negative
+    /// length is not read: InvalidArgumentException.
+    static void CopyToOwnedBuffer(const void* in_text,
+                                  int32_t in_length,
+                                  Support::EncodingType in_encoding,
+                                  Support::SizedBuffer& io_buffer);
 
-    /// Copies the terminated text that a task's wide call wrote into in_source (in_textLength the
-    /// length the call reported, in bytes or code units) into out_target of in_targetLength
-    /// (the same unit), terminated and cut at a whole character when it does not fit, which
-    /// sets out_truncated. Never reads beyond the source or writes beyond the target.
+    /// Copies the terminated text in in_encoding that a task's call wrote into in_source
+    /// (in_textLength the length the call reported, in bytes or code units) into out_target of
+    /// in_targetLength (the same unit), terminated and cut at a whole character when it does not
+    /// fit, which sets out_truncated. Never reads beyond the source or writes beyond the target.
     static void CopyTruncated(const Support::SizedBuffer& in_source,
                               int64_t in_textLength,
+                              Support::EncodingType in_encoding,
                               void* out_target,
                               int64_t in_targetLength,
                               bool in_lengthsInBytes,

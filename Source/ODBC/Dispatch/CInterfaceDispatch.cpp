@@ -7,9 +7,9 @@
 #include "ODBC/Tasks/CallTask.h"
 #include "ODBC/Tasks/CatalogTask.h"
 #include "ODBC/Tasks/ConnectionStringTask.h"
-#include "ODBC/Tasks/SQLColAttributeWTask.h"
-#include "ODBC/Tasks/SQLConnectWTask.h"
-#include "ODBC/Tasks/SQLDescribeColWTask.h"
+#include "ODBC/Tasks/SQLColAttributeTask.h"
+#include "ODBC/Tasks/SQLConnectTask.h"
+#include "ODBC/Tasks/SQLDescribeColTask.h"
 #include "ODBC/Tasks/StatementTextTask.h"
 
 #include <memory>

@@ -108,35 +108,39 @@ int32_t CInterface::ConvertOutputString(const void* in_text,
     return written;
 }
 
-int64_t CInterface::CopyToOwnedBuffer(const void* in_text, int32_t in_length, SizedBuffer& io_buffer)
+void CInterface::CopyToOwnedBuffer(const void* in_text,
+                                   int32_t in_length,
+                                   EncodingType in_encoding,
+                                   SizedBuffer& io_buffer)
 {
-    const uint8_t unitSize = EncodingInfo::GetCodeUnitSize(orvik_wstring::GetDriverManagerEncoding());
+    const uint8_t unitSize = EncodingInfo::GetCodeUnitSize(in_encoding);
     if (in_text == nullptr || (in_length < 0 && in_length != SQL_NTS))
     {
         ORVIK_THROW_INVALID_ARGUMENT();
     }
     const uint8_t* const text = static_cast<const uint8_t*>(in_text);
     const int64_t bytes = in_length == SQL_NTS ? MeasureTerminated(text, unitSize) : int64_t{in_length} * unitSize;
-    io_buffer.Resize(static_cast<uint64_t>(bytes));
+    io_buffer.Resize(static_cast<uint64_t>(bytes + unitSize));
     std::memcpy(io_buffer.GetBuffer(), text, static_cast<size_t>(bytes));
-    return bytes / unitSize;
+    std::memset(io_buffer.GetBuffer() + bytes, 0, unitSize);
 }
 
 void CInterface::CopyTruncated(const SizedBuffer& in_source,
                                int64_t in_textLength,
+                               EncodingType in_encoding,
                                void* out_target,
                                int64_t in_targetLength,
                                bool in_lengthsInBytes,
                                bool& out_truncated)
 {
-    const uint8_t unitSize = EncodingInfo::GetCodeUnitSize(orvik_wstring::GetDriverManagerEncoding());
+    const uint8_t unitSize = EncodingInfo::GetCodeUnitSize(in_encoding);
     const int64_t sourceSize = static_cast<int64_t>(in_source.GetSize());
     // The text the call reported, but never more than its buffer holds before the terminator:
     // a text the call already cut is copied as it was cut.
     const int64_t reported = in_lengthsInBytes ? in_textLength : in_textLength * unitSize;
     int64_t textBytes = std::clamp<int64_t>(reported, 0, std::max<int64_t>(sourceSize - unitSize, 0));
     textBytes -= textBytes % unitSize;
-    IDriverManagerStringConverter& converter = GetConverter();
+    DriverManagerStringConverter converter(in_encoding, RunningPlatform::Get().GetStringConverter());
     orvik_wstring text;
     converter.FromUChars(in_source.GetBuffer(), static_cast<int32_t>(textBytes), true, text);
     // Written again rather than copied, so that a cut falls between whole characters.

@@ -1,10 +1,11 @@
 #pragma once
 
 // What the dispatcher and the task of each dispatched function need to know of it, one struct
-// per dispatcher: the handle kind it runs on, its argument record, its task class (void for the
-// functions that never run as a task), the class name its task logs under, whether collecting
-// the task copies its outputs into the collecting call's buffers, and the call itself, made
-// alike on the application's thread and on a worker.
+// per dispatcher: the handle kind it runs on, its argument record, the character type of the
+// strings its task copies (void for the functions whose task copies none), its task class (void
+// for the functions that never run as a task), the class name its task logs under, whether
+// collecting the task copies its outputs into the collecting call's buffers, and the call
+// itself, made alike on the application's thread and on a worker.
 
 #include "ODBC/Dispatch/ArgumentRecords.h"
 #include "ODBC/Dispatch/CInterface.h"
@@ -28,28 +29,33 @@ template <class F>
 class StatementTextTask;
 template <class F>
 class ConnectionStringTask;
-class SQLColAttributeWTask;
-class SQLConnectWTask;
-class SQLDescribeColWTask;
+template <class F>
+class SQLColAttributeTask;
+template <class F>
+class SQLConnectTask;
+template <class F>
+class SQLDescribeColTask;
 
-template <class HandleT, class ArgsT>
+template <class HandleT, class ArgsT, typename CharT = void>
 struct CallOn
 {
     using Handle = HandleT;
     using Args = ArgsT;
+    using Char = CharT;
     static constexpr bool CopiesOutputs = false;
 };
 
 // Connection functions.
 
-struct SQLBrowseConnectCall : CallOn<Connection, SQLBrowseConnectArgs>
+struct SQLBrowseConnectCall : CallOn<Connection, SQLBrowseConnectArgs, SQLCHAR>
 {
-    using Task = CallTask<SQLBrowseConnectCall>;
+    using Task = ConnectionStringTask<SQLBrowseConnectCall>;
     static constexpr const char* TaskName = "SQLBrowseConnectTask";
+    static constexpr bool CopiesOutputs = true;
     static SQLRETURN Call(Connection& io_connection, const Args& in_args);
 };
 
-struct SQLBrowseConnectWCall : CallOn<Connection, SQLBrowseConnectWArgs>
+struct SQLBrowseConnectWCall : CallOn<Connection, SQLBrowseConnectWArgs, SQLWCHAR>
 {
     using Task = ConnectionStringTask<SQLBrowseConnectWCall>;
     static constexpr const char* TaskName = "SQLBrowseConnectTask";
@@ -57,28 +63,29 @@ struct SQLBrowseConnectWCall : CallOn<Connection, SQLBrowseConnectWArgs>
     static SQLRETURN Call(Connection& io_connection, const Args& in_args);
 };
 
-struct SQLConnectCall : CallOn<Connection, SQLConnectArgs>
+struct SQLConnectCall : CallOn<Connection, SQLConnectArgs, SQLCHAR>
 {
-    using Task = CallTask<SQLConnectCall>;
+    using Task = SQLConnectTask<SQLConnectCall>;
     static constexpr const char* TaskName = "SQLConnectTask";
     static SQLRETURN Call(Connection& io_connection, const Args& in_args);
 };
 
-struct SQLConnectWCall : CallOn<Connection, SQLConnectWArgs>
+struct SQLConnectWCall : CallOn<Connection, SQLConnectWArgs, SQLWCHAR>
 {
-    using Task = SQLConnectWTask;
+    using Task = SQLConnectTask<SQLConnectWCall>;
     static constexpr const char* TaskName = "SQLConnectTask";
     static SQLRETURN Call(Connection& io_connection, const Args& in_args);
 };
 
-struct SQLDriverConnectCall : CallOn<Connection, SQLDriverConnectArgs>
+struct SQLDriverConnectCall : CallOn<Connection, SQLDriverConnectArgs, SQLCHAR>
 {
-    using Task = CallTask<SQLDriverConnectCall>;
+    using Task = ConnectionStringTask<SQLDriverConnectCall>;
     static constexpr const char* TaskName = "SQLDriverConnectTask";
+    static constexpr bool CopiesOutputs = true;
     static SQLRETURN Call(Connection& io_connection, const Args& in_args);
 };
 
-struct SQLDriverConnectWCall : CallOn<Connection, SQLDriverConnectWArgs>
+struct SQLDriverConnectWCall : CallOn<Connection, SQLDriverConnectWArgs, SQLWCHAR>
 {
     using Task = ConnectionStringTask<SQLDriverConnectWCall>;
     static constexpr const char* TaskName = "SQLDriverConnectTask";
@@ -114,31 +121,33 @@ struct SQLSetConnectAttrWCall : CallOn<Connection, SQLSetConnectAttrWArgs>
 
 // Statement functions.
 
-struct SQLColAttributeCall : CallOn<Statement, SQLColAttributeArgs>
+struct SQLColAttributeCall : CallOn<Statement, SQLColAttributeArgs, SQLCHAR>
 {
-    using Task = CallTask<SQLColAttributeCall>;
-    static constexpr const char* TaskName = "SQLColAttributeTask";
-    static SQLRETURN Call(Statement& io_statement, const Args& in_args);
-};
-
-struct SQLColAttributeWCall : CallOn<Statement, SQLColAttributeWArgs>
-{
-    using Task = SQLColAttributeWTask;
+    using Task = SQLColAttributeTask<SQLColAttributeCall>;
     static constexpr const char* TaskName = "SQLColAttributeTask";
     static constexpr bool CopiesOutputs = true;
     static SQLRETURN Call(Statement& io_statement, const Args& in_args);
 };
 
-struct SQLDescribeColCall : CallOn<Statement, SQLDescribeColArgs>
+struct SQLColAttributeWCall : CallOn<Statement, SQLColAttributeWArgs, SQLWCHAR>
 {
-    using Task = CallTask<SQLDescribeColCall>;
-    static constexpr const char* TaskName = "SQLDescribeColTask";
+    using Task = SQLColAttributeTask<SQLColAttributeWCall>;
+    static constexpr const char* TaskName = "SQLColAttributeTask";
+    static constexpr bool CopiesOutputs = true;
     static SQLRETURN Call(Statement& io_statement, const Args& in_args);
 };
 
-struct SQLDescribeColWCall : CallOn<Statement, SQLDescribeColWArgs>
+struct SQLDescribeColCall : CallOn<Statement, SQLDescribeColArgs, SQLCHAR>
 {
-    using Task = SQLDescribeColWTask;
+    using Task = SQLDescribeColTask<SQLDescribeColCall>;
+    static constexpr const char* TaskName = "SQLDescribeColTask";
+    static constexpr bool CopiesOutputs = true;
+    static SQLRETURN Call(Statement& io_statement, const Args& in_args);
+};
+
+struct SQLDescribeColWCall : CallOn<Statement, SQLDescribeColWArgs, SQLWCHAR>
+{
+    using Task = SQLDescribeColTask<SQLDescribeColWCall>;
     static constexpr const char* TaskName = "SQLDescribeColTask";
     static constexpr bool CopiesOutputs = true;
     static SQLRETURN Call(Statement& io_statement, const Args& in_args);
@@ -151,14 +160,14 @@ struct SQLDescribeParamCall : CallOn<Statement, SQLDescribeParamArgs>
     static SQLRETURN Call(Statement& io_statement, const Args& in_args);
 };
 
-struct SQLExecDirectCall : CallOn<Statement, SQLExecDirectArgs>
+struct SQLExecDirectCall : CallOn<Statement, SQLExecDirectArgs, SQLCHAR>
 {
-    using Task = CallTask<SQLExecDirectCall>;
+    using Task = StatementTextTask<SQLExecDirectCall>;
     static constexpr const char* TaskName = "SQLExecDirectTask";
     static SQLRETURN Call(Statement& io_statement, const Args& in_args);
 };
 
-struct SQLExecDirectWCall : CallOn<Statement, SQLExecDirectWArgs>
+struct SQLExecDirectWCall : CallOn<Statement, SQLExecDirectWArgs, SQLWCHAR>
 {
     using Task = StatementTextTask<SQLExecDirectWCall>;
     static constexpr const char* TaskName = "SQLExecDirectTask";
@@ -227,14 +236,14 @@ struct SQLParamDataCall : CallOn<Statement, SQLParamDataArgs>
     static SQLRETURN Call(Statement& io_statement, const Args& in_args);
 };
 
-struct SQLPrepareCall : CallOn<Statement, SQLPrepareArgs>
+struct SQLPrepareCall : CallOn<Statement, SQLPrepareArgs, SQLCHAR>
 {
-    using Task = CallTask<SQLPrepareCall>;
+    using Task = StatementTextTask<SQLPrepareCall>;
     static constexpr const char* TaskName = "SQLPrepareTask";
     static SQLRETURN Call(Statement& io_statement, const Args& in_args);
 };
 
-struct SQLPrepareWCall : CallOn<Statement, SQLPrepareWArgs>
+struct SQLPrepareWCall : CallOn<Statement, SQLPrepareWArgs, SQLWCHAR>
 {
     using Task = StatementTextTask<SQLPrepareWCall>;
     static constexpr const char* TaskName = "SQLPrepareTask";

@@ -1,60 +1,23 @@
 #include "ODBC/Tasks/OwnedInputString.h"
 
 #include "ODBC/Dispatch/CInterface.h"
-#include "Support/EncodingInfo.h"
-#include "Support/orvik_wstring.h"
-
-#include <cstring>
-#include <limits>
+#include "ODBC/Tasks/TextEncoding.h"
 
 namespace Orvik {
 namespace ODBC {
 
-using namespace Support;
-
-namespace {
-
-bool IsReadable(const SQLWCHAR* in_text, int32_t in_length)
+template <typename CharT>
+void OwnedInputString<CharT>::Capture(CharT*& io_text, SQLINTEGER in_length)
 {
-    return in_text != nullptr && (in_length >= 0 || in_length == SQL_NTS);
-}
-
-} // namespace
-
-void OwnedInputString::Capture(SQLWCHAR*& io_text, SQLSMALLINT& io_length)
-{
-    if (IsReadable(io_text, io_length))
+    if (io_text != nullptr && (in_length >= 0 || in_length == SQL_NTS))
     {
-        io_length = static_cast<SQLSMALLINT>(Copy(io_text, io_length, std::numeric_limits<SQLSMALLINT>::max()));
-        io_text = reinterpret_cast<SQLWCHAR*>(m_buffer.GetBuffer());
+        CInterface::CopyToOwnedBuffer(io_text, in_length, TextEncoding<CharT>::Get(), m_buffer);
+        io_text = reinterpret_cast<CharT*>(m_buffer.GetBuffer());
     }
 }
 
-void OwnedInputString::Capture(SQLWCHAR*& io_text, SQLINTEGER& io_length)
-{
-    if (IsReadable(io_text, io_length))
-    {
-        io_length = static_cast<SQLINTEGER>(Copy(io_text, io_length, std::numeric_limits<SQLINTEGER>::max()));
-        io_text = reinterpret_cast<SQLWCHAR*>(m_buffer.GetBuffer());
-    }
-}
-
-int64_t OwnedInputString::Copy(const SQLWCHAR* in_text, int32_t in_length, int64_t in_maxLength)
-{
-    const int64_t length = CInterface::CopyToOwnedBuffer(in_text, in_length, m_buffer);
-    if (length <= in_maxLength)
-    {
-        return length;
-    }
-    // A terminated text too long for its length argument keeps being measured by the call.
-    const uint64_t unitSize = EncodingInfo::GetCodeUnitSize(orvik_wstring::GetDriverManagerEncoding());
-    SizedBuffer terminated;
-    terminated.Resize(m_buffer.GetSize() + unitSize);
-    std::memcpy(terminated.GetBuffer(), m_buffer.GetBuffer(), m_buffer.GetSize());
-    std::memset(terminated.GetBuffer() + m_buffer.GetSize(), 0, unitSize);
-    m_buffer = std::move(terminated);
-    return SQL_NTS;
-}
+template class OwnedInputString<SQLCHAR>;
+template class OwnedInputString<SQLWCHAR>;
 
 } // namespace ODBC
 } // namespace Orvik

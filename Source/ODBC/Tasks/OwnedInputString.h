@@ -4,15 +4,15 @@
 
 #include <sql.h>
 
-#include <cstdint>
-
 namespace Orvik {
 namespace ODBC {
 
-/// A wide input string of a task, copied at the task's creation so that the call on the worker
-/// never reads the application's buffer: the call gets the copy and its length in code units.
-/// A null text and a negative length other than SQL_NTS are left as the application gave
-/// them, to reach the call as they would on the application's thread.
+/// An input string of a task, of an ANSI (SQLCHAR) or a wide (SQLWCHAR) form, copied at the
+/// task's creation so that the call on the worker never reads the application's buffer. The
+/// copy is terminated, so the call gets it with the length the application gave, SQL_NTS
+/// included. A null text and a negative length other than SQL_NTS are left as the application
+/// gave them, to reach the call as they would on the application's thread.
+template <typename CharT>
 class OwnedInputString
 {
 public:
@@ -21,15 +21,11 @@ public:
     OwnedInputString(const OwnedInputString&) = delete;
     OwnedInputString& operator=(const OwnedInputString&) = delete;
 
-    /// Copies the text and points io_text and io_length at the copy.
-    void Capture(SQLWCHAR*& io_text, SQLSMALLINT& io_length);
-    void Capture(SQLWCHAR*& io_text, SQLINTEGER& io_length);
+    /// Copies the text of in_length code units of its encoding (bytes for an ANSI form), or
+    /// SQL_NTS, and points io_text at the copy.
+    void Capture(CharT*& io_text, SQLINTEGER in_length);
 
 private:
-    /// Copies the text; its length in code units, or SQL_NTS for a text measured longer than
-    /// in_maxLength, whose copy is then terminated.
-    int64_t Copy(const SQLWCHAR* in_text, int32_t in_length, int64_t in_maxLength);
-
     Support::SizedBuffer m_buffer;
 };
 

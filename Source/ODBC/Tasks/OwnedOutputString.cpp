@@ -1,8 +1,8 @@
 #include "ODBC/Tasks/OwnedOutputString.h"
 
 #include "ODBC/Dispatch/CInterface.h"
+#include "ODBC/Tasks/TextEncoding.h"
 #include "Support/EncodingInfo.h"
-#include "Support/orvik_wstring.h"
 
 #include <cstring>
 
@@ -11,9 +11,10 @@ namespace ODBC {
 
 using namespace Support;
 
-uint8_t* OwnedOutputString::Allocate(SQLSMALLINT in_bufferLength, bool in_lengthInBytes)
+template <typename CharT>
+uint8_t* OwnedOutputString<CharT>::Allocate(SQLSMALLINT in_bufferLength, bool in_lengthInBytes)
 {
-    const uint64_t unitSize = EncodingInfo::GetCodeUnitSize(orvik_wstring::GetDriverManagerEncoding());
+    const uint64_t unitSize = EncodingInfo::GetCodeUnitSize(TextEncoding<CharT>::Get());
     const uint64_t bytes = in_lengthInBytes ? in_bufferLength : in_bufferLength * unitSize;
     m_buffer.Resize(bytes);
     // Whatever the call leaves unwritten reads as an empty text.
@@ -24,7 +25,8 @@ uint8_t* OwnedOutputString::Allocate(SQLSMALLINT in_bufferLength, bool in_length
     return m_buffer.GetBuffer();
 }
 
-bool OwnedOutputString::CopyTo(void* out_buffer, SQLSMALLINT in_bufferLength, int64_t in_textLength) const
+template <typename CharT>
+bool OwnedOutputString<CharT>::CopyTo(void* out_buffer, SQLSMALLINT in_bufferLength, int64_t in_textLength) const
 {
     // A collecting call without a buffer asks for no text, so nothing of it is cut.
     if (!m_isCaptured || out_buffer == nullptr)
@@ -32,9 +34,13 @@ bool OwnedOutputString::CopyTo(void* out_buffer, SQLSMALLINT in_bufferLength, in
         return false;
     }
     bool truncated = false;
-    CInterface::CopyTruncated(m_buffer, in_textLength, out_buffer, in_bufferLength, m_isLengthInBytes, truncated);
+    CInterface::CopyTruncated(m_buffer, in_textLength, TextEncoding<CharT>::Get(), out_buffer, in_bufferLength,
+                              m_isLengthInBytes, truncated);
     return truncated && in_bufferLength < m_bufferLength;
 }
+
+template class OwnedOutputString<SQLCHAR>;
+template class OwnedOutputString<SQLWCHAR>;
 
 } // namespace ODBC
 } // namespace Orvik

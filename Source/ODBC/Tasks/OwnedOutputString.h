@@ -9,10 +9,12 @@
 namespace Orvik {
 namespace ODBC {
 
-/// A wide output string of a task: the call on the worker writes into a buffer of the task's,
-/// of the size the application asked for, and the call that collects the task gets the text in
-/// its own buffer. Only a given buffer of a positive length is replaced; otherwise the call gets
-/// the application's pointer and length as they were.
+/// An output string of a task, of an ANSI (SQLCHAR) or a wide (SQLWCHAR) form: the call on the
+/// worker writes into a buffer of the task's, of the size the application asked for, and the
+/// call that collects the task gets the text in its own buffer. Only a given buffer of a
+/// positive length is replaced; otherwise the call gets the application's pointer and length as
+/// they were.
+template <typename CharT>
 class OwnedOutputString
 {
 public:

@@ -1,28 +1,24 @@
 #pragma once
 
-#include "ODBC/Tasks/ODBCTask.h"
+#include "ODBC/Tasks/CallTask.h"
 #include "ODBC/Tasks/OwnedInputString.h"
 
 namespace Orvik {
 namespace ODBC {
 
-/// The task of SQLExecDirectW or SQLPrepareW: the statement text is copied when the task is made.
+/// The task of SQLExecDirect or SQLPrepare, either form: the statement text is copied when the
+/// task is made.
 template <class F>
-class StatementTextTask : public ODBCTask
+class StatementTextTask : public CallTask<F>
 {
 public:
-    StatementTextTask(typename F::Handle& io_owner, const typename F::Args& in_args)
-        : ODBCTask(io_owner.GetDiagManager(), F::TaskName), m_owner(io_owner), m_args(in_args)
+    StatementTextTask(typename F::Handle& io_owner, const typename F::Args& in_args) : CallTask<F>(io_owner, in_args)
     {
-        m_text.Capture(m_args.StatementText, m_args.TextLength);
+        m_text.Capture(this->m_args.StatementText, this->m_args.TextLength);
     }
 
 private:
-    SQLRETURN Call() override { return F::Call(m_owner, m_args); }
-
-    typename F::Handle& m_owner;
-    typename F::Args m_args;
-    OwnedInputString m_text;
+    OwnedInputString<typename F::Char> m_text;
 };
 
 } // namespace ODBC

@@ -1,12 +1,18 @@
 #include "ODBC/Dispatch/CInterface.h"
 #include "ODBC/Tasks/ODBCTask.h"
+#include "Support/EncodingType.h"
 #include "Support/orvik_wstring.h"
 
+#include "Common/PrivateOdbcProfile.h"
 #include "EntryTest.h"
 #include "TestTasks.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +26,68 @@ using Orvik::Testing::ToHandle;
 using Orvik::Testing::Wide;
 
 namespace {
+
+/// An application's buffers for one ANSI call: its input text (texts separated by NULs for a
+/// call that takes several), which it may rewrite and free once the call has returned
+/// SQL_STILL_EXECUTING, and an output buffer with its length, left as they are until written.
+struct AnsiBuffers
+{
+    explicit AnsiBuffers(const std::string& in_text) : m_text(std::make_unique<std::string>(in_text))
+    {
+        m_output.fill('#');
+    }
+
+    SQLCHAR* GetText() { return Narrow(m_text->c_str()); }
+
+    SQLCHAR* GetOutput() { return reinterpret_cast<SQLCHAR*>(m_output.data()); }
+
+    void RewriteAndFreeText()
+    {
+        std::fill(m_text->begin(), m_text->end(), 'X');
+        m_text.reset();
+    }
+
+    /// The output and its length; "-" for an output never written.
+    std::string Written() const
+    {
+        return (m_output[0] == '#' ? std::string("-") : std::string(m_output.data())) + " " + std::to_string(m_length);
+    }
+
+    std::unique_ptr<std::string> m_text;
+    std::array<char, 64> m_output;
+    SQLSMALLINT m_bufferLength = 64;
+    SQLSMALLINT m_length = -7;
+};
+
+/// One ANSI function started with an application's buffers and collected with others.
+struct AnsiCase
+{
+    SQLRETURN (*m_call)(SQLHANDLE in_handle, AnsiBuffers& io_buffers);
+    std::string m_text;
+    SQLSMALLINT m_collectingLength;
+    std::string m_expected;
+};
+
+/// Starts the case's call; once it returned SQL_STILL_EXECUTING, rewrites and frees its text;
+/// once its task is done, collects it with the same text and buffers of the case's collecting
+/// length: the collecting call's outcome and buffers, then the starting call's buffers.
+std::string StartAndCollect(const AnsiCase& in_case,
+                            SQLHANDLE in_handle,
+                            ODBCHandle& io_handle,
+                            DiagManager& io_diagnostics)
+{
+    AnsiBuffers starter(in_case.m_text);
+    if (in_case.m_call(in_handle, starter) != SQL_STILL_EXECUTING)
+    {
+        return "not started";
+    }
+    starter.RewriteAndFreeText();
+    io_handle.GetPendingTask()->WaitUntilDone();
+    AnsiBuffers collector(in_case.m_text);
+    collector.m_bufferLength = in_case.m_collectingLength;
+    const std::string outcome = Outcome(in_case.m_call(in_handle, collector), io_diagnostics);
+    return outcome + " [" + collector.Written() + "] starter [" + starter.Written() + "]";
+}
 
 class AsyncStatementTest : public Orvik::Testing::StatementTest
 {
@@ -78,6 +146,69 @@ TEST_F(AsyncStatementTest, AnExecutionIsPolledThenCollectedWithItsResultAndRecor
     WaitForTask();
     ExecDirectW(text);
     EXPECT_EQ("changed!", EntryDataEngine::s_prepared.back().GetAsUTF8());
+}
+
+TEST_F(AsyncStatementTest, AnAnsiStatementTextIsCopiedWhenTheTaskIsMade)
+{
+    orvik_wstring::InitializeAnsiEncoding(ENC_UTF8);
+    const AnsiCase cases[] = {
+        { [](SQLHANDLE in_handle, AnsiBuffers& io_buffers) {
+              SQLExecDirectArgs args{io_buffers.GetText(), SQL_NTS};
+              return CInterface::DispatchSQLExecDirect("SQLExecDirect", in_handle, &args);
+          },
+          "select 'caf\xC3\xA9'", 64, "-1 HY000 [- -7] starter [- -7] select 'café'" },
+        // An explicit length counts the bytes of the copy.
+        { [](SQLHANDLE in_handle, AnsiBuffers& io_buffers) {
+              SQLPrepareArgs args{io_buffers.GetText(), 8};
+              return CInterface::DispatchSQLPrepare("SQLPrepare", in_handle, &args);
+          },
+          "select 2; and more", 64, "-1 HY000 [- -7] starter [- -7] select 2" },
+        // The copy is converted by the call, whose failure names the bad byte on the statement.
+        { [](SQLHANDLE in_handle, AnsiBuffers& io_buffers) {
+              SQLExecDirectArgs args{io_buffers.GetText(), SQL_NTS};
+              return CInterface::DispatchSQLExecDirect("SQLExecDirect", in_handle, &args);
+          },
+          "select '\xFF'", 64, "-1 HY000 [- -7] starter [- -7] (none)" },
+    };
+    for (const auto& c : cases)
+    {
+        EntryDataEngine::s_prepared.clear();
+        const std::string outcome = StartAndCollect(c, m_statementHandle, *m_statement, m_statement->GetDiagManager());
+        const auto& prepared = EntryDataEngine::s_prepared;
+        const std::string last = prepared.empty() ? "(none)" : prepared.back().GetAsUTF8();
+        EXPECT_EQ(c.m_expected, outcome + " " + last);
+    }
+    const std::string refusal = Orvik::Testing::RecordText(m_statement->GetDiagManager());
+    EXPECT_NE(std::string::npos, refusal.find("(UTF-8) from byte 9 on")) << refusal;
+}
+
+TEST_F(AsyncStatementTest, AnAnsiDescriptionReachesOnlyTheCollectingCallsBuffers)
+{
+    SQLTablesArgs tables{{{Narrow(""), SQL_NTS}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}}};
+    ASSERT_EQ(SQL_STILL_EXECUTING, CInterface::DispatchSQLTables("SQLTables", m_statementHandle, &tables));
+    WaitForTask();
+    ASSERT_EQ(SQL_SUCCESS, CInterface::DispatchSQLTables("SQLTables", m_statementHandle, &tables));
+    const auto describe = [](SQLHANDLE in_handle, AnsiBuffers& io_buffers) {
+        SQLDescribeColArgs args{3, io_buffers.GetOutput(), io_buffers.m_bufferLength, &io_buffers.m_length,
+                                nullptr, nullptr, nullptr, nullptr};
+        return CInterface::DispatchSQLDescribeCol("SQLDescribeCol", in_handle, &args);
+    };
+    const auto label = [](SQLHANDLE in_handle, AnsiBuffers& io_buffers) {
+        SQLColAttributeArgs args{3, SQL_DESC_NAME, io_buffers.GetOutput(), io_buffers.m_bufferLength,
+                                 &io_buffers.m_length, nullptr};
+        return CInterface::DispatchSQLColAttribute("SQLColAttribute", in_handle, &args);
+    };
+    const AnsiCase cases[] = {
+        { describe, "", 64, "0 [TABLE_NAME 10] starter [- -7]" },
+        // Cut at the collecting call's buffer, with the full length in bytes.
+        { describe, "", 5, "1 01004 [TABL 10] starter [- -7]" },
+        { label, "", 64, "0 [TABLE_NAME 10] starter [- -7]" },
+        { label, "", 5, "1 01004 [TABL 10] starter [- -7]" },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.m_expected, StartAndCollect(c, m_statementHandle, *m_statement, m_statement->GetDiagManager()));
+    }
 }
 
 TEST_F(AsyncStatementTest, CountsFetchesAndMoreResultsAreNeverTasks)
@@ -211,6 +342,14 @@ protected:
 
     void WaitForTask() { m_connection->GetPendingTask()->WaitUntilDone(); }
 
+    /// The value of in_key in the settings the data store connected with last.
+    std::string ConnectedWith(const char16_t* in_key)
+    {
+        const auto& settings = m_dataStore->m_connectedWith.back();
+        const auto found = settings.find(orvik_wstring(in_key));
+        return found == settings.end() ? "(none)" : found->second.GetString();
+    }
+
     /// Starts SQLDriverConnectW with an out buffer of 100 characters, then collects it into
     /// in_collectingLength characters: the outcome, the string that arrived and its length.
     std::string ConnectAndCollect(SQLSMALLINT in_collectingLength)
@@ -244,6 +383,54 @@ TEST_F(AsyncConnectionTest, TheCompletedStringReachesTheCollectingCallsBuffer)
 
     ASSERT_EQ(SQL_SUCCESS, m_connection->SQLDisconnect());
     EXPECT_EQ("1 01004 [" + completed.substr(0, 9) + "] " + std::to_string(completed.size()), ConnectAndCollect(10));
+}
+
+TEST_F(AsyncConnectionTest, AnAnsiConnectionCopiesItsStringsAndCollectsItsOutput)
+{
+    const std::string dataSource = Orvik::Testing::PrivateOdbcProfile::UniqueName("AsyncDsn");
+    const Orvik::Testing::PrivateOdbcProfile profile("[" + dataSource + "]\nDriver = Pelta\nServers = h:1\n");
+    const auto driverConnect = [](SQLHANDLE in_handle, AnsiBuffers& io_buffers) {
+        SQLDriverConnectArgs args{nullptr,
+                                  io_buffers.GetText(),
+                                  SQL_NTS,
+                                  io_buffers.GetOutput(),
+                                  io_buffers.m_bufferLength,
+                                  &io_buffers.m_length,
+                                  SQL_DRIVER_NOPROMPT};
+        return CInterface::DispatchSQLDriverConnect("SQLDriverConnect", in_handle, &args);
+    };
+    const AnsiCase cases[] = {
+        // The data source, the user (its first two bytes) and the password.
+        { [](SQLHANDLE in_handle, AnsiBuffers& io_buffers) {
+              SQLCHAR* const dataSource = io_buffers.GetText();
+              SQLCHAR* const user = dataSource + std::strlen(reinterpret_cast<char*>(dataSource)) + 1;
+              SQLConnectArgs args{dataSource, SQL_NTS, user, 2, user + 5, SQL_NTS};
+              return CInterface::DispatchSQLConnect("SQLConnect", in_handle, &args);
+          },
+          dataSource + std::string("\0meXX\0secret", 13), 64, "0 [- -7] starter [- -7] h:1 me secret" },
+        { driverConnect, "DRIVER={Pelta};Servers=h:2", 64,
+          "0 [DRIVER={Pelta};SERVERS=h:2; 27] starter [- -7] h:2 (none) (none)" },
+        { driverConnect, "DRIVER={Pelta};Servers=h:3", 10, "1 01004 [DRIVER={P 27] starter [- -7] h:3 (none) (none)" },
+        { [](SQLHANDLE in_handle, AnsiBuffers& io_buffers) {
+              SQLBrowseConnectArgs args{io_buffers.GetText(), SQL_NTS, io_buffers.GetOutput(),
+                                        io_buffers.m_bufferLength, &io_buffers.m_length};
+              return CInterface::DispatchSQLBrowseConnect("SQLBrowseConnect", in_handle, &args);
+          },
+          "DRIVER={Pelta};UID=me", 64, "99 [Servers:Servers=?;*Timeout:Timeout=?; 37] starter [- -7] (not connected)" },
+    };
+    for (const auto& c : cases)
+    {
+        const size_t connections = m_dataStore->m_connectedWith.size();
+        const std::string outcome =
+            StartAndCollect(c, m_connectionHandle, *m_connection, m_connection->GetDiagManager());
+        std::string settings = " (not connected)";
+        if (m_dataStore->m_connectedWith.size() > connections)
+        {
+            settings = " " + ConnectedWith(u"Servers") + " " + ConnectedWith(u"UID") + " " + ConnectedWith(u"PWD");
+            EXPECT_EQ(SQL_SUCCESS, m_connection->SQLDisconnect());
+        }
+        EXPECT_EQ(c.m_expected, outcome + settings);
+    }
 }
 
 TEST_F(AsyncConnectionTest, SetConnectAttrNeverStartsATaskAndWaitsForAPendingOne)

@@ -341,21 +341,29 @@ TEST_F(CInterfaceStringsTest, ANullOutputBufferTakesNothingAndReportsNothing)
     EXPECT_FALSE(truncated);
 }
 
-TEST_F(CInterfaceStringsTest, AnOwnedCopyHoldsExactlyTheTextAndReusesItsArray)
+TEST_F(CInterfaceStringsTest, AnOwnedCopyHoldsTheTextAndATerminatorAndReusesItsArray)
 {
+    const EncodingType wide = orvik_wstring::GetDriverManagerEncoding();
     SizedBuffer owned;
-    EXPECT_EQ(3, CInterface::CopyToOwnedBuffer(u"abc", SQL_NTS, owned));
-    ASSERT_EQ(6u, owned.GetSize());
-    EXPECT_EQ(0, std::memcmp(u"abc", owned.GetBuffer(), 6));
+    CInterface::CopyToOwnedBuffer(u"abc", SQL_NTS, wide, owned);
+    ASSERT_EQ(8u, owned.GetSize());
+    EXPECT_EQ(0, std::memcmp(u"abc", owned.GetBuffer(), 8));
     const uint8_t* const array = owned.GetBuffer();
-    EXPECT_EQ(3, CInterface::CopyToOwnedBuffer(u"xyz and more", 3, owned));
+    CInterface::CopyToOwnedBuffer(u"xyz and more", 3, wide, owned);
     EXPECT_EQ(array, owned.GetBuffer());
-    EXPECT_EQ(0, std::memcmp(u"xyz", owned.GetBuffer(), 6));
-    // An empty text still gives an array, so the call receives a pointer as the application gave.
-    EXPECT_EQ(0, CInterface::CopyToOwnedBuffer(u"", 0, owned));
-    EXPECT_NE(nullptr, owned.GetBuffer());
-    EXPECT_THROW(CInterface::CopyToOwnedBuffer(nullptr, 3, owned), InvalidArgumentException);
-    EXPECT_THROW(CInterface::CopyToOwnedBuffer(u"abc", -5, owned), InvalidArgumentException);
+    EXPECT_EQ(0, std::memcmp(u"xyz", owned.GetBuffer(), 8));
+    // An ANSI text counts bytes and ends at one zero byte.
+    CInterface::CopyToOwnedBuffer("caf\xC3\xA9\0more", SQL_NTS, ENC_UTF8, owned);
+    ASSERT_EQ(6u, owned.GetSize());
+    EXPECT_EQ(0, std::memcmp("caf\xC3\xA9", owned.GetBuffer(), 6));
+    CInterface::CopyToOwnedBuffer("abc", 2, ENC_UTF8, owned);
+    EXPECT_EQ("ab", std::string(reinterpret_cast<const char*>(owned.GetBuffer())));
+    // An empty text is a terminator alone.
+    CInterface::CopyToOwnedBuffer(u"", 0, wide, owned);
+    ASSERT_EQ(2u, owned.GetSize());
+    EXPECT_EQ(0, owned.GetBuffer()[0] | owned.GetBuffer()[1]);
+    EXPECT_THROW(CInterface::CopyToOwnedBuffer(nullptr, 3, wide, owned), InvalidArgumentException);
+    EXPECT_THROW(CInterface::CopyToOwnedBuffer(u"abc", -5, wide, owned), InvalidArgumentException);
 }
 
 /// A task's own buffer as its wide call left it: the text and a terminator.
@@ -392,14 +400,46 @@ TEST_F(CInterfaceStringsTest, ACollectedTextIsCutToTheCollectingBufferAtWholeCha
         const SizedBuffer source = TaskBuffer(c.m_source);
         std::vector<char16_t> target(12, GUARD_UNIT);
         bool truncated = false;
-        CInterface::CopyTruncated(source, c.m_textLength, target.data(), c.m_targetLength, c.m_inBytes, truncated);
+        CInterface::CopyTruncated(source, c.m_textLength, orvik_wstring::GetDriverManagerEncoding(), target.data(),
+                                  c.m_targetLength, c.m_inBytes, truncated);
         const auto end = std::find(target.begin(), target.end(), char16_t(0));
         const std::string text = end == target.end() ? "<nothing>" : ShowUnits(target, end - target.begin());
         EXPECT_EQ(c.m_expected, text + (truncated ? " cut" : "")) << c.m_targetLength;
     }
     bool truncated = false;
-    CInterface::CopyTruncated(TaskBuffer(u"abc"), 3, nullptr, 10, false, truncated);
+    CInterface::CopyTruncated(TaskBuffer(u"abc"), 3, orvik_wstring::GetDriverManagerEncoding(), nullptr, 10, false,
+                              truncated);
     EXPECT_TRUE(truncated);
+}
+
+TEST_F(CInterfaceStringsTest, ACollectedAnsiTextIsCutAtWholeCharactersOfItsEncoding)
+{
+    const struct
+    {
+        EncodingType m_encoding;
+        const char* m_source;
+        int64_t m_targetLength;
+        std::string m_expected;
+    } cases[] = {
+        { ENC_UTF8, "caf\xC3\xA9s", 7, "caf\xC3\xA9s" },
+        // The two bytes of é do not fit whole before the terminator.
+        { ENC_UTF8, "caf\xC3\xA9s", 5, "caf cut" },
+        { ENC_UTF8, "caf\xC3\xA9s", 6, "caf\xC3\xA9 cut" },
+        { ENC_CP1252, "caf\xE9s", 5, "caf\xE9 cut" },
+    };
+    for (const auto& c : cases)
+    {
+        SizedBuffer source;
+        const size_t bytes = std::strlen(c.m_source) + 1;
+        source.Resize(bytes);
+        std::memcpy(source.GetBuffer(), c.m_source, bytes);
+        std::vector<char> target(8, GUARD_BYTE);
+        bool truncated = false;
+        CInterface::CopyTruncated(source, static_cast<int64_t>(bytes - 1), c.m_encoding, target.data(),
+                                  c.m_targetLength, true, truncated);
+        EXPECT_EQ(c.m_expected, std::string(target.data()) + (truncated ? " cut" : "")) << c.m_targetLength;
+        EXPECT_EQ(GUARD_BYTE, target[c.m_targetLength]);
+    }
 }
 
 } // namespace
