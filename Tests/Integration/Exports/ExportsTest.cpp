@@ -448,6 +448,11 @@ TEST(ExportsThreadsTest, AStatementAllocatedDuringADisconnectDoesNotOutliveIt)
     Scenarios().StatementAllocatedDuringADisconnect(1000);
 }
 
+TEST(ExportsThreadsTest, AStatementsFreeAndItsConnectionsFreeGoAheadOneAfterTheOther)
+{
+    Scenarios().StatementFreedWhileItsConnectionIsFreed(100);
+}
+
 TEST(ExportsThreadsTest, AStaleStatementValueFindsNoHandle)
 {
     Scenarios().StaleValueFindsNoHandle();

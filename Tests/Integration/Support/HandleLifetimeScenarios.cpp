@@ -1084,6 +1084,61 @@ void HandleLifetimeScenarios::StatementAllocatedDuringADisconnect(int in_rounds)
     }
 }
 
+void HandleLifetimeScenarios::StatementFreedWhileItsConnectionIsFreed(int in_rounds)
+{
+    std::map<std::string, int> statementCalls;
+    std::map<std::string, int> connectionCalls;
+    for (int round = 0; round < in_rounds; ++round)
+    {
+        Session session(m_api, m_connectionString);
+        ASSERT_TRUE(session.IsConnected());
+        const SQLHDBC connection = session.Connection();
+        const SQLHSTMT statement = session.NewStatement();
+        ASSERT_EQ(m_api.SQLColumns(statement, nullptr, 0, Text("main"), SQL_NTS, Text("sample_orders"), SQL_NTS,
+                                   nullptr, 0),
+                  SQL_SUCCESS);
+        int rows = 0;
+        while (m_api.SQLFetch(statement) == SQL_SUCCESS)
+        {
+            ++rows;
+        }
+        ASSERT_GT(rows, 0);
+        // Its calls in order: each went ahead ("0") until one found no handle ("-2").
+        std::string calls;
+        std::string disconnected;
+        SQLRETURN connectionFreed = SQL_ERROR;
+        AtOnce(
+            [&] {
+                const Clock::time_point deadline = Clock::now() + BOUND;
+                SQLRETURN result = SQL_ERROR;
+                do
+                {
+                    result = m_api.SQLDisconnect(connection);
+                    disconnected = Outcome(m_api, result, SQL_HANDLE_DBC, connection);
+                } while (disconnected == "-1 HY010" && Clock::now() < deadline);
+                connectionFreed = result == SQL_SUCCESS ? m_api.SQLFreeHandle(SQL_HANDLE_DBC, connection) : SQL_ERROR;
+            },
+            [&] {
+                for (const SQLUSMALLINT option : {SQL_RESET_PARAMS, SQL_UNBIND, SQL_CLOSE})
+                {
+                    calls += std::to_string(m_api.SQLFreeStmt(statement, option)) + " ";
+                }
+                calls += std::to_string(m_api.SQLFreeHandle(SQL_HANDLE_STMT, statement));
+            });
+        if (connectionFreed == SQL_SUCCESS)
+        {
+            session.ConnectionFreed();
+        }
+        const size_t gone = calls.find("-2");
+        const bool isInOrder = calls.find_first_not_of("0 ", 0) == gone
+                               && (gone == std::string::npos || calls.find_first_not_of("-2 ", gone) == std::string::npos);
+        ++statementCalls[isInOrder ? "in order" : calls];
+        ++connectionCalls[disconnected + ", freed " + std::to_string(connectionFreed)];
+    }
+    EXPECT_EQ(statementCalls, (std::map<std::string, int>{{"in order", in_rounds}}));
+    EXPECT_EQ(connectionCalls, (std::map<std::string, int>{{"0 , freed 0", in_rounds}}));
+}
+
 void HandleLifetimeScenarios::StaleValueFindsNoHandle()
 {
     Session one(m_api, m_connectionString);

@@ -115,6 +115,15 @@ public:
     /// disconnect is refused.
     void StatementAllocatedDuringADisconnect(int in_rounds);
 
+    /// A statement that has read a SQLColumns result is freed as an application that closes its
+    /// result set does (SQLFreeStmt with SQL_RESET_PARAMS, SQL_UNBIND and SQL_CLOSE, then
+    /// SQLFreeHandle) on one thread, while another disconnects its connection, again while that
+    /// is refused with HY010, and frees the connection; in_rounds times. Every statement call
+    /// succeeds, or finds no handle once the disconnect has freed the statement; the disconnect
+    /// and the connection's free go ahead. (Through the Driver Manager, a statement call that
+    /// comes once the disconnect went ahead finds a statement the manager has freed itself.)
+    void StatementFreedWhileItsConnectionIsFreed(int in_rounds);
+
     /// A freed statement's value, kept by the application, finds no handle once its index is
     /// issued again to a statement of another connection: neither an execution nor a free
     /// reaches that statement.

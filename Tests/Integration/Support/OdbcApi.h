@@ -18,6 +18,7 @@
     X(SQLBindParameter)                                                                                                \
     X(SQLCancel)                                                                                                       \
     X(SQLCloseCursor)                                                                                                  \
+    X(SQLColumns)                                                                                                      \
     X(SQLDescribeCol)                                                                                                  \
     X(SQLDisconnect)                                                                                                   \
     X(SQLDriverConnect)                                                                                                \
