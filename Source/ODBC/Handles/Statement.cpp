@@ -168,6 +168,12 @@ void Statement::UnregisterDescriptors()
 Statement::~Statement()
 {
     FinishPendingTask();
+    // A set on the connection reaches the data-store statement through the attributes until
+    // they stop listening: before it goes.
+    if (m_attributes)
+    {
+        m_attributes->StopListening();
+    }
     m_queryManager.reset();
     m_dataEngine.reset();
     m_dsiStatement.reset();

@@ -233,6 +233,11 @@ TEST(ThreadsEndToEndTest, AnAsynchronousExecutionKeepsItsConnectionsRecords)
     Scenarios().AsynchronousExecutionKeepsTheConnectionsRecords(2000);
 }
 
+TEST(ThreadsEndToEndTest, StatementsComeAndGoWhileTheirConnectionSetsTheirAttributes)
+{
+    Scenarios().StatementsComeAndGoWhileTheirConnectionSetsTheirAttributes(3000);
+}
+
 TEST(ThreadsEndToEndTest, ACancelEndsARunningExecution)
 {
     Scenarios().CancelEndsARunningExecution();

@@ -453,6 +453,11 @@ TEST(ExportsThreadsTest, AStatementsFreeAndItsConnectionsFreeGoAheadOneAfterTheO
     Scenarios().StatementFreedWhileItsConnectionIsFreed(100);
 }
 
+TEST(ExportsThreadsTest, StatementsComeAndGoWhileTheirConnectionSetsTheirAttributes)
+{
+    Scenarios().StatementsComeAndGoWhileTheirConnectionSetsTheirAttributes(3000);
+}
+
 TEST(ExportsThreadsTest, AStaleStatementValueFindsNoHandle)
 {
     Scenarios().StaleValueFindsNoHandle();

@@ -22,6 +22,8 @@
 #include <random>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -809,6 +811,66 @@ void HandleLifetimeScenarios::CancelDuringALongFetch()
         EXPECT_EQ(m_api.SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_SUCCESS);
     }
     EXPECT_EQ(m_server.Control("POST", "/canned/clear", "{}").status, 200);
+}
+
+void HandleLifetimeScenarios::StatementsComeAndGoWhileTheirConnectionSetsTheirAttributes(int in_statements)
+{
+    Session session(m_api, m_connectionString);
+    ASSERT_TRUE(session.IsConnected());
+    const SQLHDBC connection = session.Connection();
+    const SQLHSTMT lasting = session.NewStatement();
+    // SQL_ATTR_MAX_ROWS lives in the data store's statement, SQL_ATTR_NOSCAN in the driver's.
+    const auto read = [this](SQLHSTMT in_statement) {
+        SQLULEN maxRows = 99;
+        SQLULEN noScan = 99;
+        const SQLRETURN first = m_api.SQLGetStmtAttr(in_statement, SQL_ATTR_MAX_ROWS, &maxRows, 0, nullptr);
+        const SQLRETURN second = m_api.SQLGetStmtAttr(in_statement, SQL_ATTR_NOSCAN, &noScan, 0, nullptr);
+        return std::to_string(first) + " " + std::to_string(second) + ": " + std::to_string(maxRows) + " "
+               + std::to_string(noScan);
+    };
+    std::atomic<bool> isDone{false};
+    std::map<SQLRETURN, int> sets;
+    SQLULEN lastMaxRows = 0;
+    SQLULEN lastNoScan = SQL_NOSCAN_OFF;
+    std::thread setter([&] {
+        for (int set = 0; !isDone; ++set)
+        {
+            lastMaxRows = set % 2 == 0 ? 10 : 20;
+            lastNoScan = set % 2 == 0 ? SQL_NOSCAN_ON : SQL_NOSCAN_OFF;
+            ++sets[m_api.SQLSetConnectAttr(connection, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(lastMaxRows), 0)];
+            ++sets[m_api.SQLSetConnectAttr(connection, SQL_ATTR_NOSCAN, reinterpret_cast<SQLPOINTER>(lastNoScan), 0)];
+        }
+    });
+    const std::set<std::string> readable = {"0 0: 0 0", "0 0: 10 0", "0 0: 20 0", "0 0: 0 1", "0 0: 10 1", "0 0: 20 1"};
+    std::map<std::string, int> unexpected;
+    for (int round = 0; round < in_statements; ++round)
+    {
+        SQLHSTMT statement = SQL_NULL_HSTMT;
+        const SQLRETURN allocated = m_api.SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement);
+        if (allocated != SQL_SUCCESS)
+        {
+            ++unexpected["allocation " + Outcome(m_api, allocated, SQL_HANDLE_DBC, connection)];
+            continue;
+        }
+        const std::string values = read(statement);
+        if (readable.count(values) == 0)
+        {
+            ++unexpected["read " + values];
+        }
+        const SQLRETURN freed = m_api.SQLFreeHandle(SQL_HANDLE_STMT, statement);
+        if (freed != SQL_SUCCESS)
+        {
+            ++unexpected["free " + std::to_string(freed)];
+        }
+    }
+    isDone = true;
+    setter.join();
+    EXPECT_TRUE(unexpected.empty()) << ::testing::PrintToString(unexpected);
+    EXPECT_EQ(sets.size(), 1u) << ::testing::PrintToString(sets);
+    EXPECT_EQ(sets.begin()->first, SQL_SUCCESS);
+    const std::string last = "0 0: " + std::to_string(lastMaxRows) + " " + std::to_string(lastNoScan);
+    EXPECT_EQ(read(lasting), last);
+    EXPECT_EQ(read(session.NewStatement()), last);
 }
 
 void HandleLifetimeScenarios::StatementExecutionKeepsTheConnectionsRecords(int in_rounds)

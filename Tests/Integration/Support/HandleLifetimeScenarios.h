@@ -70,6 +70,13 @@ public:
     /// SQLCloseCursor finds no cursor (24000), and the statement executes again.
     void CancelDuringALongFetch();
 
+    /// One thread allocates a statement, reads its SQL_ATTR_MAX_ROWS and SQL_ATTR_NOSCAN and frees
+    /// it, in_statements times, while another sets both on the connection over and over, each
+    /// to one of two values. Every call succeeds and each statement reads values that were set;
+    /// once both threads are done, a statement that lived throughout and a new one read the
+    /// values set last.
+    void StatementsComeAndGoWhileTheirConnectionSetsTheirAttributes(int in_statements);
+
     /// A failed SQLGetInfo's record on the connection survives a statement's execution on the
     /// same thread; in_rounds times.
     void StatementExecutionKeepsTheConnectionsRecords(int in_rounds);

@@ -38,6 +38,7 @@
     X(SQLNumResultCols)                                                                                                \
     X(SQLPrepare)                                                                                                      \
     X(SQLRowCount)                                                                                                     \
+    X(SQLSetConnectAttr)                                                                                               \
     X(SQLSetEnvAttr)                                                                                                   \
     X(SQLSetStmtAttr)
 
