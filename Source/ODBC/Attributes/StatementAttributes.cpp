@@ -287,7 +287,7 @@ void StatementAttributes::StoreForwarded(const StatementAttrInfo& in_info, std::
             throw InvalidValue();
         }
         in_value = std::move(bound);
-        m_savedValues[in_info.m_attribute].reset(dataStore.GetProperty(in_info.m_propertyKey)->Clone());
+        m_savedValues[in_info.m_attribute] = dataStore.GetProperty(in_info.m_propertyKey);
         GetDiagnostics()->PostWarning(DIAG_OPTION_VALUE_CHANGED, ODBC_COMPONENT_ID, u"OptAttrValChangedWarn", -1, -1);
     }
     dataStore.SetProperty(in_info.m_propertyKey, std::move(in_value));
@@ -347,7 +347,7 @@ std::unique_ptr<AttributeData> StatementAttributes::GetAttribute(int32_t in_attr
     DSI::DSIStatement& dataStore = m_statement.GetDSIStatement();
     if (info != nullptr && info->m_home == StatementAttrHome::FORWARDED)
     {
-        return std::unique_ptr<AttributeData>(dataStore.GetProperty(info->m_propertyKey)->Clone());
+        return dataStore.GetProperty(info->m_propertyKey);
     }
     if (info == nullptr && dataStore.IsCustomProperty(in_attribute))
     {

@@ -238,6 +238,11 @@ TEST(ThreadsEndToEndTest, StatementsComeAndGoWhileTheirConnectionSetsTheirAttrib
     Scenarios().StatementsComeAndGoWhileTheirConnectionSetsTheirAttributes(3000);
 }
 
+TEST(ThreadsEndToEndTest, AStatementPreparesWhileItsConnectionSetsItsTimeLimit)
+{
+    Scenarios().StatementPreparesWhileItsConnectionSetsItsTimeLimit(300);
+}
+
 TEST(ThreadsEndToEndTest, ACancelEndsARunningExecution)
 {
     Scenarios().CancelEndsARunningExecution();

@@ -458,6 +458,11 @@ TEST(ExportsThreadsTest, StatementsComeAndGoWhileTheirConnectionSetsTheirAttribu
     Scenarios().StatementsComeAndGoWhileTheirConnectionSetsTheirAttributes(3000);
 }
 
+TEST(ExportsThreadsTest, AStatementPreparesWhileItsConnectionSetsItsTimeLimit)
+{
+    Scenarios().StatementPreparesWhileItsConnectionSetsItsTimeLimit(300);
+}
+
 TEST(ExportsThreadsTest, AStaleStatementValueFindsNoHandle)
 {
     Scenarios().StaleValueFindsNoHandle();

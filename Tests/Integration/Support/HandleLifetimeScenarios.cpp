@@ -873,6 +873,45 @@ void HandleLifetimeScenarios::StatementsComeAndGoWhileTheirConnectionSetsTheirAt
     EXPECT_EQ(read(session.NewStatement()), last);
 }
 
+void HandleLifetimeScenarios::StatementPreparesWhileItsConnectionSetsItsTimeLimit(int in_prepares)
+{
+    Session session(m_api, m_connectionString);
+    ASSERT_TRUE(session.IsConnected());
+    const SQLHDBC connection = session.Connection();
+    const SQLHSTMT statement = session.NewStatement();
+    std::atomic<bool> isDone{false};
+    std::map<SQLRETURN, int> sets;
+    SQLULEN lastTimeLimit = 0;
+    SQLULEN lastMaxRows = 0;
+    std::thread setter([&] {
+        for (int set = 0; !isDone; ++set)
+        {
+            lastTimeLimit = set % 2 == 0 ? 30 : 60;
+            lastMaxRows = set % 2 == 0 ? 10 : 20;
+            ++sets[m_api.SQLSetConnectAttr(connection, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(lastTimeLimit),
+                                           0)];
+            ++sets[m_api.SQLSetConnectAttr(connection, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(lastMaxRows), 0)];
+        }
+    });
+    std::map<std::string, int> prepares;
+    for (int prepare = 0; prepare < in_prepares; ++prepare)
+    {
+        const SQLRETURN result = m_api.SQLPrepare(statement, Text("select 4811 as n"), SQL_NTS);
+        ++prepares[Outcome(m_api, result, SQL_HANDLE_STMT, statement)];
+    }
+    isDone = true;
+    setter.join();
+    EXPECT_EQ(prepares, (std::map<std::string, int>{{"0 ", in_prepares}}));
+    EXPECT_EQ(sets.size(), 1u) << ::testing::PrintToString(sets);
+    EXPECT_EQ(sets.begin()->first, SQL_SUCCESS);
+    SQLULEN timeLimit = 0;
+    SQLULEN maxRows = 0;
+    EXPECT_EQ(m_api.SQLGetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT, &timeLimit, 0, nullptr), SQL_SUCCESS);
+    EXPECT_EQ(m_api.SQLGetStmtAttr(statement, SQL_ATTR_MAX_ROWS, &maxRows, 0, nullptr), SQL_SUCCESS);
+    EXPECT_EQ(timeLimit, lastTimeLimit);
+    EXPECT_EQ(maxRows, lastMaxRows);
+}
+
 void HandleLifetimeScenarios::StatementExecutionKeepsTheConnectionsRecords(int in_rounds)
 {
     Session session(m_api, m_connectionString);

@@ -77,6 +77,12 @@ public:
     /// values set last.
     void StatementsComeAndGoWhileTheirConnectionSetsTheirAttributes(int in_statements);
 
+    /// One thread prepares a select over and over, in_prepares times (its column probe is a
+    /// request under the statement's time limit), while another sets SQL_ATTR_QUERY_TIMEOUT and
+    /// SQL_ATTR_MAX_ROWS on the connection, which reach the statement. Every call succeeds, and
+    /// the statement reads the values set last.
+    void StatementPreparesWhileItsConnectionSetsItsTimeLimit(int in_prepares);
+
     /// A failed SQLGetInfo's record on the connection survives a statement's execution on the
     /// same thread; in_rounds times.
     void StatementExecutionKeepsTheConnectionsRecords(int in_rounds);
