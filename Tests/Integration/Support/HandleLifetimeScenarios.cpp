@@ -837,7 +837,8 @@ void HandleLifetimeScenarios::StatementsComeAndGoWhileTheirConnectionSetsTheirAt
         {
             lastMaxRows = set % 2 == 0 ? 10 : 20;
             lastNoScan = set % 2 == 0 ? SQL_NOSCAN_ON : SQL_NOSCAN_OFF;
-            ++sets[m_api.SQLSetConnectAttr(connection, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(lastMaxRows), 0)];
+            ++sets[m_api.SQLSetConnectAttr(connection, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(lastMaxRows),
+                                           0)];
             ++sets[m_api.SQLSetConnectAttr(connection, SQL_ATTR_NOSCAN, reinterpret_cast<SQLPOINTER>(lastNoScan), 0)];
         }
     });
@@ -888,9 +889,10 @@ void HandleLifetimeScenarios::StatementPreparesWhileItsConnectionSetsItsTimeLimi
         {
             lastTimeLimit = set % 2 == 0 ? 30 : 60;
             lastMaxRows = set % 2 == 0 ? 10 : 20;
-            ++sets[m_api.SQLSetConnectAttr(connection, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(lastTimeLimit),
+            ++sets[m_api.SQLSetConnectAttr(connection, SQL_ATTR_QUERY_TIMEOUT,
+                                           reinterpret_cast<SQLPOINTER>(lastTimeLimit), 0)];
+            ++sets[m_api.SQLSetConnectAttr(connection, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(lastMaxRows),
                                            0)];
-            ++sets[m_api.SQLSetConnectAttr(connection, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(lastMaxRows), 0)];
         }
     });
     std::map<std::string, int> prepares;
@@ -1231,8 +1233,9 @@ void HandleLifetimeScenarios::StatementFreedWhileItsConnectionIsFreed(int in_rou
             session.ConnectionFreed();
         }
         const size_t gone = calls.find("-2");
-        const bool isInOrder = calls.find_first_not_of("0 ", 0) == gone
-                               && (gone == std::string::npos || calls.find_first_not_of("-2 ", gone) == std::string::npos);
+        const bool isInOrder =
+            calls.find_first_not_of("0 ", 0) == gone
+            && (gone == std::string::npos || calls.find_first_not_of("-2 ", gone) == std::string::npos);
         ++statementCalls[isInOrder ? "in order" : calls];
         ++connectionCalls[disconnected + ", freed " + std::to_string(connectionFreed)];
     }
