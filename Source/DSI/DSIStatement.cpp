@@ -5,6 +5,7 @@
 #include "DSI/StatementPropertyKey.h"
 #include "DSI/ValuePairMap.h"
 #include "Support/AttributeData.h"
+#include "Support/CriticalSectionLock.h"
 #include "Support/InvalidArgumentException.h"
 #include "Support/NumberConverter.h"
 
@@ -86,6 +87,7 @@ void DSIStatement::RegisterWarningListener(Support::WarningListener* in_listener
 
 void DSIStatement::GetProperties(PropertyMap& io_properties)
 {
+    Support::CriticalSectionLock lock(m_propertyLock);
     io_properties.clear();
     for (const auto& property : m_properties)
     {
@@ -110,6 +112,7 @@ DSILog* DSIStatement::GetLog()
 
 DSIStatement::Limits DSIStatement::GetLimits(int32_t in_key)
 {
+    Support::CriticalSectionLock lock(m_propertyLock);
     ValuePairMap::LimitKeys keys;
     if (!ValuePairMap::GetInstance().FindLimitKeys(in_key, keys))
     {
@@ -136,6 +139,7 @@ DSIStatement::Limits DSIStatement::GetLimits(int32_t in_key)
 
 std::unique_ptr<AttributeData> DSIStatement::ClampPropertyValue(int32_t in_key, const AttributeData& in_value)
 {
+    Support::CriticalSectionLock lock(m_propertyLock);
     const Limits limits = GetLimits(in_key);
     const uint64_t value = in_value.GetUIntNativeValue();
     if (limits.m_hasMaximum && limits.m_hasMinimum && limits.m_maximum == limits.m_minimum)
@@ -158,14 +162,15 @@ DSIConnection* DSIStatement::GetParentConnection()
     return m_connection;
 }
 
-AttributeData* DSIStatement::GetProperty(int32_t in_key)
+std::unique_ptr<AttributeData> DSIStatement::GetProperty(int32_t in_key)
 {
+    Support::CriticalSectionLock lock(m_propertyLock);
     const auto found = m_properties.find(in_key);
     if (found == m_properties.end())
     {
         ThrowWithKey(u"DSIStmtPropNotFound", in_key);
     }
-    return found->second.get();
+    return std::unique_ptr<AttributeData>(found->second->Clone());
 }
 
 bool DSIStatement::IsCustomProperty(int32_t)
@@ -211,6 +216,7 @@ void DSIStatement::SetProperty(int32_t in_key, std::unique_ptr<AttributeData> in
     {
         ORVIK_THROW_INVALID_ARGUMENT();
     }
+    Support::CriticalSectionLock lock(m_propertyLock);
     m_properties[in_key] = std::move(in_value);
 }
 

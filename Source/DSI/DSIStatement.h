@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DSI/DSIConnection.h"
+#include "Support/CriticalSection.h"
 #include "Support/SharedPtr.h"
 
 #include <cstdint>
@@ -25,7 +26,10 @@ class DSIMessageSource;
 /// writes for the mapped statement attributes, and the limits that bound some of them; a back
 /// end makes the statement's data engine. Every other operation has a default here.
 ///
-/// It takes no locks: the ODBC layer's statement lock serialises every call on one statement.
+/// The ODBC layer's statement lock serialises every call on one statement, but a statement
+/// attribute set on the connection reaches the properties on the setter's thread, beside the
+/// statement's calls: the properties have a lock of their own, the innermost (no lock is taken
+/// under it), and are handed out as copies.
 class DSIStatement
 {
 public:
@@ -66,9 +70,9 @@ public:
 
     virtual DSIConnection* GetParentConnection();
 
-    /// The property in_key, still owned by the statement; a key that is not stored throws
-    /// DSIException "DSIStmtPropNotFound" with the key.
-    virtual Support::AttributeData* GetProperty(int32_t in_key);
+    /// A copy of the property in_key; a key that is not stored throws DSIException
+    /// "DSIStmtPropNotFound" with the key.
+    virtual std::unique_ptr<Support::AttributeData> GetProperty(int32_t in_key);
 
     /// False here.
     virtual bool IsCustomProperty(int32_t in_key);
@@ -113,6 +117,8 @@ private:
     /// The limits of in_key; throws "DSIStmtPropLimitNotFound" for a key without any.
     Limits GetLimits(int32_t in_key);
 
+    /// Guards m_properties.
+    Support::CriticalSection m_propertyLock;
     PropertyMap m_properties;
     Support::WarningListener* m_warningListener = nullptr;
     DSIConnection* m_connection;

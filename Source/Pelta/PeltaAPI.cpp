@@ -201,8 +201,9 @@ void PeltaAPI::Prepare()
 {
     m_action.Reset();
     // The time limit covers the whole request: the liveness checks as well as the statement.
-    const int64_t limit = static_cast<int64_t>(std::min(m_requestTimeout, MAX_REQUEST_TIMEOUT)) * 1000;
-    m_deadline = m_requestTimeout == 0 ? 0 : Orvik::OS::GetMonotonicMilliseconds() + limit;
+    const uint64_t timeout = m_requestTimeout.load(std::memory_order_relaxed);
+    const int64_t limit = static_cast<int64_t>(std::min(timeout, MAX_REQUEST_TIMEOUT)) * 1000;
+    m_deadline = timeout == 0 ? 0 : Orvik::OS::GetMonotonicMilliseconds() + limit;
     if (m_poolMode)
     {
         std::lock_guard<std::recursive_mutex> lock(m_settings.serverLock);

@@ -5,6 +5,7 @@
 
 #include <rapidjson/fwd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -55,7 +56,7 @@ public:
     /// The time limit of every later statement request, in seconds (0 for none): the
     /// statement's SQL_ATTR_QUERY_TIMEOUT, for its liveness checks and the request together.
     /// A request that runs out of it fails with HYT00.
-    void SetRequestTimeout(uint64_t in_seconds) { m_requestTimeout = in_seconds; }
+    void SetRequestTimeout(uint64_t in_seconds) { m_requestTimeout.store(in_seconds, std::memory_order_relaxed); }
 
     /// Ends the running request from another thread ("PeltaRequestCanceled", HY008); see
     /// RESTAction::Cancel.
@@ -200,7 +201,9 @@ private:
     std::string m_endpoint;
     /// The server of the endpoint, in pool mode.
     std::string m_server;
-    uint64_t m_requestTimeout = 0;
+    /// Set beside the statement's calls when the connection sets the time limit of all its
+    /// statements; each request reads it once.
+    std::atomic<uint64_t> m_requestTimeout{0};
     /// The connection's departures before the running request. Set by Prepare.
     uint64_t m_departuresBefore = 0;
     /// The clock reading (milliseconds) at which the running request's time limit ends; 0 for

@@ -2,6 +2,7 @@
 
 #include "Support/AttributeData.h"
 #include "Support/CriticalSection.h"
+#include "Support/CriticalSectionLock.h"
 #include "Support/IndexedList.h"
 
 #include <cstdint>
@@ -18,6 +19,10 @@ class IDiagManager;
 /// connection's statements), and the conversions between the application's arguments and
 /// attribute values. A concrete store decides which attributes exist, their value types, where
 /// each value lives and which values it accepts; it does its work under the store's lock.
+///
+/// A value the store keeps goes when it is replaced, on any thread that sets the attribute (a
+/// connection's set reaches its statements' stores): the stores hand out copies, and read their
+/// values in place only under their lock.
 ///
 /// The application's arguments: the value is SQLSetXxxAttr's ValuePtr taken as a pointer-sized
 /// integer (an integer attribute travels in the pointer itself) with its 32-bit StringLength;
@@ -47,6 +52,17 @@ public:
 
     /// Adds in_store (not owned) to the listeners unless it is one already.
     void AddListener(AttributesBase* in_store);
+
+    /// Runs in_takeOver, which reads this store's values for in_store, then adds in_store as a
+    /// listener, both under this store's lock: a value set here reaches in_store either in what
+    /// in_takeOver read or as a notification, never neither.
+    template <typename TakeOver>
+    void AddListener(AttributesBase* in_store, TakeOver in_takeOver)
+    {
+        Support::CriticalSectionLock lock(m_lock);
+        in_takeOver();
+        AddListener(in_store);
+    }
 
     /// Tells every listener, in the order they were added, of an attribute set here, with the
     /// application's arguments as they came. An error of a listener ends the notification.

@@ -32,6 +32,12 @@ ErrorException InvalidAttribute(int32_t in_attribute)
                           {NumberConverter::ConvertInt32ToWString(in_attribute)}, -1, -1);
 }
 
+/// A copy of in_value, or null; the original goes when the attribute is set again.
+std::unique_ptr<AttributeData> CopyOf(const AttributeData* in_value)
+{
+    return std::unique_ptr<AttributeData>(in_value != nullptr ? in_value->Clone() : nullptr);
+}
+
 } // namespace
 
 ConnectionAttributes::ConnectionAttributes(Connection& io_connection)
@@ -153,14 +159,19 @@ bool ConnectionAttributes::Store(int32_t in_attribute,
     return true;
 }
 
-AttributeData* ConnectionAttributes::GetAttribute(int32_t in_attribute)
+std::unique_ptr<AttributeData> ConnectionAttributes::GetAttribute(int32_t in_attribute)
 {
     CriticalSectionLock lock(GetLock());
+    return CopyOf(&FindAttribute(in_attribute));
+}
+
+AttributeData& ConnectionAttributes::FindAttribute(int32_t in_attribute)
+{
     if (StatementAttrTypes::Contains(in_attribute))
     {
         if (AttributeData* value = FindValue(in_attribute))
         {
-            return value;
+            return *value;
         }
     }
     if (in_attribute == SQL_ATTR_ANSI_APP)
@@ -171,7 +182,7 @@ AttributeData* ConnectionAttributes::GetAttribute(int32_t in_attribute)
     {
         if (AttributeData* value = FindValue(in_attribute))
         {
-            return value;
+            return *value;
         }
         throw NoDataException(u"AttrValNotFound");
     }
@@ -179,11 +190,11 @@ AttributeData* ConnectionAttributes::GetAttribute(int32_t in_attribute)
     DSI::DSIConnection& dataStore = m_connection.GetDSIConnection();
     if (ConnectionKeyMap::GetInstance().FindAttributeKey(in_attribute, key))
     {
-        return dataStore.GetProperty(key);
+        return *dataStore.GetProperty(key);
     }
     if (dataStore.IsCustomProperty(in_attribute))
     {
-        return dataStore.GetCustomProperty(in_attribute);
+        return *dataStore.GetCustomProperty(in_attribute);
     }
     throw InvalidAttribute(in_attribute);
 }
@@ -194,27 +205,27 @@ void ConnectionAttributes::GetAttributeToBuffer(int32_t in_attribute,
                                                 int32_t* out_stringLength)
 {
     CriticalSectionLock lock(GetLock());
-    GetValueToBuffer(GetDiagnostics(), *GetAttribute(in_attribute), in_bufferLength, out_value, out_stringLength);
+    GetValueToBuffer(GetDiagnostics(), FindAttribute(in_attribute), in_bufferLength, out_value, out_stringLength);
 }
 
-AttributeData* ConnectionAttributes::GetInheritedStatementAttribute(int32_t in_attribute)
+std::unique_ptr<AttributeData> ConnectionAttributes::GetInheritedStatementAttribute(int32_t in_attribute)
 {
     CriticalSectionLock lock(GetLock());
     if (StatementAttrTypes::Contains(in_attribute))
     {
-        return StatementAttrTypes::IsHeld(in_attribute) ? FindValue(in_attribute) : nullptr;
+        return StatementAttrTypes::IsHeld(in_attribute) ? CopyOf(FindValue(in_attribute)) : nullptr;
     }
     if (!ConnectionAttrTypes::Contains(in_attribute))
     {
         throw InvalidAttribute(in_attribute);
     }
-    return ConnectionAttrTypes::IsKeptByConnection(in_attribute) ? FindValue(in_attribute) : nullptr;
+    return ConnectionAttrTypes::IsKeptByConnection(in_attribute) ? CopyOf(FindValue(in_attribute)) : nullptr;
 }
 
-AttributeData* ConnectionAttributes::GetStatementAttributeValue(int32_t in_attribute)
+std::unique_ptr<AttributeData> ConnectionAttributes::GetStatementAttributeValue(int32_t in_attribute)
 {
     CriticalSectionLock lock(GetLock());
-    return StatementAttrTypes::Contains(in_attribute) ? FindValue(in_attribute) : nullptr;
+    return StatementAttrTypes::Contains(in_attribute) ? CopyOf(FindValue(in_attribute)) : nullptr;
 }
 
 bool ConnectionAttributes::HasConnectionLevelValue(int32_t in_attribute)

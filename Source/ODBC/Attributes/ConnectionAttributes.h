@@ -35,19 +35,20 @@ public:
     /// the warning "OptAttrValChangedWarn" (01S02).
     void SetAttribute(int32_t in_attribute, intptr_t in_value, int32_t in_length) override;
 
-    /// The value in force, owned by the store or the data-store connection. Throws
+    /// A copy of the value in force, which the store or the data-store connection keeps. Throws
     /// NoDataException "AttrValNotFound" for a kept attribute without a value and "InvalidAttrIdent"
     /// for SQL_ATTR_ANSI_APP (write-only), a statement attribute never set and unknown numbers.
-    Support::AttributeData* GetAttribute(int32_t in_attribute);
+    std::unique_ptr<Support::AttributeData> GetAttribute(int32_t in_attribute);
 
-    /// The value a statement made now takes over for in_attribute, or null: statement attributes
-    /// that the statement store holds, and the attributes the connection keeps. Throws
-    /// "InvalidAttrIdent" for an attribute of neither table.
-    Support::AttributeData* GetInheritedStatementAttribute(int32_t in_attribute);
+    /// A copy of the value a statement made now takes over for in_attribute, or null: statement
+    /// attributes that the statement store holds, and the attributes the connection keeps. Throws
+    /// "InvalidAttrIdent" for an attribute of neither table. A new statement's store reads it
+    /// while it starts listening (AddListener), so that no later value passes it by.
+    std::unique_ptr<Support::AttributeData> GetInheritedStatementAttribute(int32_t in_attribute);
 
-    /// The value set on the connection for statement attribute in_attribute, or null: a
+    /// A copy of the value set on the connection for statement attribute in_attribute, or null: a
     /// statement made now gives it to its data-store statement when it is forwarded there.
-    Support::AttributeData* GetStatementAttributeValue(int32_t in_attribute);
+    std::unique_ptr<Support::AttributeData> GetStatementAttributeValue(int32_t in_attribute);
 
     /// Whether in_attribute, a connection attribute, has a value of the connection's own or is a
     /// custom property of the data-store connection.
@@ -63,6 +64,9 @@ public:
     Support::AttributeType GetValueType(int32_t in_attribute);
 
 private:
+    /// The value in force, where it is kept; called under the store's lock, and read only there.
+    Support::AttributeData& FindAttribute(int32_t in_attribute);
+
     /// The value type of in_attribute; out_isStatementAttribute tells which table gave it.
     Support::AttributeType FindType(int32_t in_attribute, bool& out_isStatementAttribute);
 

@@ -49,12 +49,20 @@ StatementAttributes::StatementAttributes(Statement& io_statement, ConnectionAttr
       m_statement(io_statement),
       m_connectionAttributes(io_connectionAttributes)
 {
-    InitializeHeldAttributes();
-    InitializeForwardedAttributes();
-    m_connectionAttributes.AddListener(this);
+    // Under the connection's lock: a value it sets meanwhile either is taken over or comes as a
+    // notification.
+    m_connectionAttributes.AddListener(this, [this] {
+        InitializeHeldAttributes();
+        InitializeForwardedAttributes();
+    });
 }
 
 StatementAttributes::~StatementAttributes()
+{
+    StopListening();
+}
+
+void StatementAttributes::StopListening()
 {
     m_connectionAttributes.RemoveListener(this);
 }
@@ -81,7 +89,8 @@ void StatementAttributes::InitializeHeldAttributes()
         {
             value = isAutoIpdOn ? SQL_TRUE : SQL_FALSE;
         }
-        else if (const AttributeData* inherited = m_connectionAttributes.GetInheritedStatementAttribute(info->m_attribute))
+        else if (const std::unique_ptr<AttributeData> inherited =
+                     m_connectionAttributes.GetInheritedStatementAttribute(info->m_attribute))
         {
             // The connection keeps some as 32-bit values; the statement holds every one as SQLULEN.
             const uint64_t connectionValue = inherited->GetUIntNativeValue();
@@ -100,10 +109,11 @@ void StatementAttributes::InitializeForwardedAttributes()
         {
             continue;
         }
-        const AttributeData* connectionValue = m_connectionAttributes.GetStatementAttributeValue(info->m_attribute);
+        std::unique_ptr<AttributeData> connectionValue =
+            m_connectionAttributes.GetStatementAttributeValue(info->m_attribute);
         if (connectionValue != nullptr && dataStore.IsPropertyValueInLimits(info->m_propertyKey, *connectionValue))
         {
-            dataStore.SetProperty(info->m_propertyKey, std::unique_ptr<AttributeData>(connectionValue->Clone()));
+            dataStore.SetProperty(info->m_propertyKey, std::move(connectionValue));
         }
     }
 }
@@ -277,7 +287,7 @@ void StatementAttributes::StoreForwarded(const StatementAttrInfo& in_info, std::
             throw InvalidValue();
         }
         in_value = std::move(bound);
-        m_savedValues[in_info.m_attribute].reset(dataStore.GetProperty(in_info.m_propertyKey)->Clone());
+        m_savedValues[in_info.m_attribute] = dataStore.GetProperty(in_info.m_propertyKey);
         GetDiagnostics()->PostWarning(DIAG_OPTION_VALUE_CHANGED, ODBC_COMPONENT_ID, u"OptAttrValChangedWarn", -1, -1);
     }
     dataStore.SetProperty(in_info.m_propertyKey, std::move(in_value));
@@ -326,18 +336,13 @@ void StatementAttributes::GetAttributeToBuffer(int32_t in_attribute,
     GetValueToBuffer(GetDiagnostics(), *GetAttribute(in_attribute), in_bufferLength, out_value, out_stringLength);
 }
 
-AttributeData* StatementAttributes::GetAttribute(int32_t in_attribute)
+std::unique_ptr<AttributeData> StatementAttributes::GetAttribute(int32_t in_attribute)
 {
     CriticalSectionLock lock(GetLock());
     const StatementAttrInfo* info = StatementAttrTypes::Find(in_attribute);
     if (info != nullptr && info->m_home == StatementAttrHome::HELD)
     {
-        AttributeData* value = FindValue(in_attribute);
-        if (value == nullptr)
-        {
-            throw NoDataException(u"AttrValNotFound");
-        }
-        return value;
+        return std::unique_ptr<AttributeData>(FindHeld(in_attribute).Clone());
     }
     DSI::DSIStatement& dataStore = m_statement.GetDSIStatement();
     if (info != nullptr && info->m_home == StatementAttrHome::FORWARDED)
@@ -346,14 +351,27 @@ AttributeData* StatementAttributes::GetAttribute(int32_t in_attribute)
     }
     if (info == nullptr && dataStore.IsCustomProperty(in_attribute))
     {
-        return dataStore.GetCustomProperty(in_attribute);
+        return std::unique_ptr<AttributeData>(dataStore.GetCustomProperty(in_attribute)->Clone());
     }
     throw InvalidAttribute(in_attribute);
 }
 
+const AttributeData& StatementAttributes::FindHeld(int32_t in_attribute) const
+{
+    const AttributeData* value = FindValue(in_attribute);
+    if (value == nullptr)
+    {
+        throw NoDataException(u"AttrValNotFound");
+    }
+    return *value;
+}
+
 uint64_t StatementAttributes::GetValue(int32_t in_attribute)
 {
-    return GetAttribute(in_attribute)->GetUIntNativeValue();
+    CriticalSectionLock lock(GetLock());
+    // The states read held values on every call: those cost no copy.
+    return StatementAttrTypes::IsHeld(in_attribute) ? FindHeld(in_attribute).GetUIntNativeValue()
+                                                    : GetAttribute(in_attribute)->GetUIntNativeValue();
 }
 
 void StatementAttributes::RevertToOriginal()

@@ -34,6 +34,10 @@ public:
     /// Stops listening to the connection's attributes.
     ~StatementAttributes() override;
 
+    /// Stops listening to the connection's attributes: a set on the connection reaches the
+    /// statement's data-store statement and descriptors, which its statement destroys after.
+    void StopListening();
+
     /// Applies the held attributes but SQL_ATTR_ASYNC_ENABLE, and the forwarded ones.
     void OnParentAttributeSet(int32_t in_attribute, intptr_t in_value, int32_t in_length) override;
 
@@ -52,11 +56,12 @@ public:
     /// other than forward-only is dropped with the warning "OptAttrValChangedWarn" (01S02).
     void SetAttribute(int32_t in_attribute, intptr_t in_value, int32_t in_length) override;
 
-    /// The value in force of a held, forwarded or custom attribute, owned by the store or the
-    /// data-store statement; "InvalidAttrIdent" (HY092) for any other number.
-    Support::AttributeData* GetAttribute(int32_t in_attribute);
+    /// A copy of the value in force of a held, forwarded or custom attribute, which the store or
+    /// the data-store statement keeps; "InvalidAttrIdent" (HY092) for any other number.
+    std::unique_ptr<Support::AttributeData> GetAttribute(int32_t in_attribute);
 
-    /// GetAttribute's value read as an unsigned pointer-sized integer.
+    /// GetAttribute's value read as an unsigned pointer-sized integer; a held attribute's is read
+    /// in place.
     uint64_t GetValue(int32_t in_attribute);
 
     /// Gives back the values that clamping replaced since the last call.
@@ -80,6 +85,9 @@ private:
 
     void SetDescriptorField(const StatementAttrInfo& in_info, intptr_t in_value);
     void SetAppDescriptor(int32_t in_attribute, intptr_t in_value);
+
+    /// The value of held attribute in_attribute; called under the store's lock.
+    const Support::AttributeData& FindHeld(int32_t in_attribute) const;
 
     /// Stores a held attribute's value; false when a refused cursor type was dropped.
     bool StoreHeld(int32_t in_attribute, std::unique_ptr<Support::AttributeData> in_value);

@@ -393,7 +393,7 @@ bool CatalogArgs::IsInfoText(int32_t in_infoType, const char16_t* in_text)
 
 orvik_wstring CatalogArgs::SubstituteCurrentCatalog(Connection& io_connection, bool in_isEscaped)
 {
-    const AttributeData* current = io_connection.GetAttributes().GetAttribute(SQL_ATTR_CURRENT_CATALOG);
+    const std::unique_ptr<AttributeData> current = io_connection.GetAttributes().GetAttribute(SQL_ATTR_CURRENT_CATALOG);
     const orvik_wstring* text = current != nullptr ? current->GetWStringValue() : nullptr;
     if (text == nullptr || text->GetLength() == 0)
     {

@@ -58,8 +58,7 @@ SQLRETURN Execute(Statement& io_statement, int32_t in_functionId, const Argument
 
 bool IsMetadataId(Statement& io_statement)
 {
-    const AttributeData* value = io_statement.GetAttributes().GetAttribute(SQL_ATTR_METADATA_ID);
-    return value != nullptr && value->GetUIntNativeValue() == SQL_TRUE;
+    return io_statement.GetAttributes().GetValue(SQL_ATTR_METADATA_ID) == SQL_TRUE;
 }
 
 bool IsOdbc2Application(Statement& io_statement)

@@ -288,6 +288,9 @@ private:
     Support::IndexedList<std::unique_ptr<Statement>> m_statements;
     std::map<uint16_t, std::unique_ptr<Support::AttributeData>> m_infoTable;
     Support::orvik_wstring m_dataSourceName;
+    // The claimed slots of the frees of its statements and descriptors that went ahead and have
+    // not yet destroyed them (HandleFree). Guarded by m_statementListLock.
+    Support::IndexedList<HandleSlot*> m_freesUnderWay;
     HandleCalls m_calls;
     bool m_isDeferredAutocommitOff = false;
     bool m_areStatementsAsync = false;

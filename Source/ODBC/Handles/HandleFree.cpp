@@ -186,6 +186,27 @@ public:
         return Find(io_driver.m_environmentList, static_cast<Environment*>(io_claim.GetObject()));
     }
 
+    /// Notes in_slot, claimed by a free of one of io_connection's statements or descriptors that
+    /// is about to go ahead; called under the statement list's lock.
+    static void AddFreeUnderWay(Connection& io_connection, HandleSlot* in_slot)
+    {
+        io_connection.m_freesUnderWay.Add(std::move(in_slot));
+    }
+
+    static void TakeFreeUnderWay(Connection& io_connection, HandleSlot* in_slot)
+    {
+        CriticalSectionLock statements(io_connection.m_statementListLock);
+        io_connection.m_freesUnderWay.Take(in_slot);
+    }
+
+    /// Closes the slots of the frees under way on io_connection: each is claimed, so the close
+    /// meets it as a free that holds it, and waits for its end as for one still deciding.
+    static bool CloseFreesUnderWay(HandleClosing& io_closing, Connection& io_connection)
+    {
+        return std::all_of(io_connection.m_freesUnderWay.begin(), io_connection.m_freesUnderWay.end(),
+                           [&](HandleSlot* io_slot) { return io_closing.Close(io_slot); });
+    }
+
 private:
     /// in_object when it is on in_objects, else null. The object a claim names is the one
     /// registered under the claimed value, which lives while the claim does.
@@ -196,10 +217,68 @@ private:
     }
 };
 
+namespace
+{
+
+/// A free of one of a connection's statements or descriptors that goes ahead, from before its
+/// point of no return until it has destroyed what it took off the connection's lists: the
+/// statement or descriptor still uses the connection meanwhile (its attributes listen to the
+/// connection's, its counts go back through it), so the connection's free meets the free's
+/// claimed slot as it meets a free still deciding, and waits.
+class FreeUnderWay
+{
+public:
+    FreeUnderWay(Connection& io_connection, HandleSlot* in_claimed) : m_connection(io_connection), m_claimed(in_claimed)
+    {
+    }
+
+    ~FreeUnderWay() { End(); }
+
+    FreeUnderWay(const FreeUnderWay&) = delete;
+    FreeUnderWay& operator=(const FreeUnderWay&) = delete;
+
+    /// Under the statement list's lock, before the kill: it may run out of memory.
+    void Begin()
+    {
+        HandleFreeLists::AddFreeUnderWay(m_connection, m_claimed);
+        m_isBegun = true;
+    }
+
+    /// The last the free does with the connection.
+    void End()
+    {
+        if (m_isBegun)
+        {
+            HandleFreeLists::TakeFreeUnderWay(m_connection, m_claimed);
+            m_isBegun = false;
+        }
+    }
+
+private:
+    Connection& m_connection;
+    HandleSlot* const m_claimed;
+    bool m_isBegun = false;
+};
+
+/// Destroy for a statement or descriptor, whose free ends being under way between the end of
+/// the object and the end of the claim.
+template <typename Object, typename Release>
+void Destroy(std::unique_ptr<Object>& io_freed, FreeUnderWay& io_underWay, HandleEntry& io_claim, Release in_release)
+{
+    io_freed.reset();
+    io_underWay.End();
+    io_claim.Release();
+    in_release();
+}
+
+} // namespace
+
 HandleFree::Outcome HandleFree::FreeStatement(Connection& io_connection, HandleEntry& io_claim)
 {
     const HandleValue handle = ValueOf(io_claim);
+    Driver& driver = io_connection.GetEnvironment().GetDriver();
     std::unique_ptr<Statement> freed;
+    FreeUnderWay underWay(io_connection, io_claim.GetSlot());
     const Outcome outcome = UntilDecided([&](HandleClosing& io_closing) -> Attempt {
         CriticalSectionLock statements(io_connection.m_statementListLock);
         Statement* statement = HandleFreeLists::FindStatement(io_connection, io_claim);
@@ -211,6 +290,7 @@ HandleFree::Outcome HandleFree::FreeStatement(Connection& io_connection, HandleE
         {
             return Failed(io_closing);
         }
+        underWay.Begin();
         io_closing.KillAll();
         freed = HandleFreeLists::TakeStatement(io_connection, statement);
         return Outcome::FREED;
@@ -218,7 +298,7 @@ HandleFree::Outcome HandleFree::FreeStatement(Connection& io_connection, HandleE
     if (outcome == Outcome::FREED)
     {
         HandleFreeLists::CountOut(io_connection, 1, freed->HasOpenCursor() ? 1 : 0);
-        Destroy(freed, io_claim, [&] { io_connection.GetEnvironment().GetDriver().UnregisterStatement(handle); });
+        Destroy(freed, underWay, io_claim, [&] { driver.UnregisterStatement(handle); });
     }
     return outcome;
 }
@@ -226,7 +306,9 @@ HandleFree::Outcome HandleFree::FreeStatement(Connection& io_connection, HandleE
 HandleFree::Outcome HandleFree::FreeDescriptor(Connection& io_connection, HandleEntry& io_claim)
 {
     const HandleValue handle = ValueOf(io_claim);
+    Driver& driver = io_connection.GetEnvironment().GetDriver();
     std::unique_ptr<ExplicitAppDescriptor> freed;
+    FreeUnderWay underWay(io_connection, io_claim.GetSlot());
     const Outcome outcome = UntilDecided([&](HandleClosing& io_closing) -> Attempt {
         // The statement list first, as everywhere: its statements cannot go while it is held.
         CriticalSectionLock statements(io_connection.m_statementListLock);
@@ -250,6 +332,7 @@ HandleFree::Outcome HandleFree::FreeDescriptor(Connection& io_connection, Handle
         {
             return Failed(io_closing);
         }
+        underWay.Begin();
         io_closing.Kill(io_claim.GetSlot());
         // Its users, held still, take their implicit descriptors again before the list is let go.
         descriptor->DropFromUsers();
@@ -258,7 +341,7 @@ HandleFree::Outcome HandleFree::FreeDescriptor(Connection& io_connection, Handle
     });
     if (outcome == Outcome::FREED)
     {
-        Destroy(freed, io_claim, [&] { io_connection.GetEnvironment().GetDriver().UnregisterAppDescriptor(handle); });
+        Destroy(freed, underWay, io_claim, [&] { driver.UnregisterAppDescriptor(handle); });
     }
     return outcome;
 }
@@ -277,7 +360,8 @@ HandleFree::Outcome HandleFree::FreeConnection(Environment& io_environment, Hand
         CriticalSectionLock statements(connection->m_statementListLock);
         CriticalSectionLock descriptors(connection->m_descriptorListLock);
         if (!io_closing.CloseClaimed(io_claim.GetSlot()) || !HandleFreeLists::CloseStatements(io_closing, *connection) ||
-            !HandleFreeLists::CloseDescriptors(io_closing, *connection))
+            !HandleFreeLists::CloseDescriptors(io_closing, *connection) ||
+            !HandleFreeLists::CloseFreesUnderWay(io_closing, *connection))
         {
             return Failed(io_closing);
         }
@@ -400,7 +484,8 @@ bool HandleFree::TakeEnvironments(Driver& io_driver, IndexedList<std::unique_ptr
             CriticalSectionLock statements(connection->m_statementListLock);
             CriticalSectionLock descriptors(connection->m_descriptorListLock);
             if (!HandleFreeLists::CloseStatements(closing, *connection) ||
-                !HandleFreeLists::CloseDescriptors(closing, *connection))
+                !HandleFreeLists::CloseDescriptors(closing, *connection) ||
+                !HandleFreeLists::CloseFreesUnderWay(closing, *connection))
             {
                 return false;
             }

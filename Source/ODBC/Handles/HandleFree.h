@@ -39,7 +39,10 @@ class Environment;
 ///   again, each handle lets go of the others it used, all under the lists' locks, then the
 ///   objects are destroyed, the claim ends and the values go back.
 /// Nothing before the decision needs undoing, and no handle is hidden meanwhile: a call that
-/// meets a closed slot waits for the decision.
+/// meets a closed slot waits for the decision. A statement or descriptor that is being destroyed
+/// still uses its connection: from its decision until then, its free is under way on the
+/// connection, whose own free meets its claimed slot and waits for it as for a free that still
+/// decides (the driver's teardown, meeting it, leaves everything alive).
 class HandleFree
 {
 public:

@@ -76,13 +76,16 @@ Statement::Statement(HandleValue in_handle, Connection& io_connection)
       m_diagnostics(std::make_unique<DiagManager>(m_messageSource.Get(), orvik_wstring(u""), orvik_wstring(u"")))
 {
     DSI::DSIConnection& dataStore = io_connection.GetDSIConnection();
-    m_dsiStatement = dataStore.CreateStatement();
-    m_attributes = std::make_unique<StatementAttributes>(*this, io_connection.GetAttributes());
     m_log = dataStore.GetLog();
-    m_dsiStatement->RegisterWarningListener(m_diagnostics.get());
     m_diagnostics->SetLocale(io_connection.GetDiagManager().GetLocale());
     m_diagnostics->SetOdbcVersion(
         io_connection.GetEnvironment().GetAttributes().GetAttribute(SQL_ATTR_ODBC_VERSION)->GetInt32Value());
+    m_dsiStatement = dataStore.CreateStatement();
+    m_dsiStatement->RegisterWarningListener(m_diagnostics.get());
+    // The attributes listen to the connection's from their start, and a set there reaches this
+    // statement on the setter's thread: what it uses (the log, the diagnostics, the data-store
+    // statement) is in place before.
+    m_attributes = std::make_unique<StatementAttributes>(*this, io_connection.GetAttributes());
     MakeDescriptors();
     try
     {
@@ -169,6 +172,12 @@ void Statement::UnregisterDescriptors()
 Statement::~Statement()
 {
     FinishPendingTask();
+    // A set on the connection reaches the data-store statement through the attributes until
+    // they stop listening: before it goes.
+    if (m_attributes)
+    {
+        m_attributes->StopListening();
+    }
     m_queryManager.reset();
     m_dataEngine.reset();
     m_dsiStatement.reset();

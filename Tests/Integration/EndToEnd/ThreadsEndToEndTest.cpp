@@ -233,6 +233,16 @@ TEST(ThreadsEndToEndTest, AnAsynchronousExecutionKeepsItsConnectionsRecords)
     Scenarios().AsynchronousExecutionKeepsTheConnectionsRecords(2000);
 }
 
+TEST(ThreadsEndToEndTest, StatementsComeAndGoWhileTheirConnectionSetsTheirAttributes)
+{
+    Scenarios().StatementsComeAndGoWhileTheirConnectionSetsTheirAttributes(3000);
+}
+
+TEST(ThreadsEndToEndTest, AStatementPreparesWhileItsConnectionSetsItsTimeLimit)
+{
+    Scenarios().StatementPreparesWhileItsConnectionSetsItsTimeLimit(300);
+}
+
 TEST(ThreadsEndToEndTest, ACancelEndsARunningExecution)
 {
     Scenarios().CancelEndsARunningExecution();

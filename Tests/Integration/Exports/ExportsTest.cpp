@@ -514,6 +514,21 @@ TEST(ExportsThreadsTest, AStatementAllocatedDuringADisconnectDoesNotOutliveIt)
     Scenarios().StatementAllocatedDuringADisconnect(1000);
 }
 
+TEST(ExportsThreadsTest, AStatementsFreeAndItsConnectionsFreeGoAheadOneAfterTheOther)
+{
+    Scenarios().StatementFreedWhileItsConnectionIsFreed(100);
+}
+
+TEST(ExportsThreadsTest, StatementsComeAndGoWhileTheirConnectionSetsTheirAttributes)
+{
+    Scenarios().StatementsComeAndGoWhileTheirConnectionSetsTheirAttributes(3000);
+}
+
+TEST(ExportsThreadsTest, AStatementPreparesWhileItsConnectionSetsItsTimeLimit)
+{
+    Scenarios().StatementPreparesWhileItsConnectionSetsItsTimeLimit(300);
+}
+
 TEST(ExportsThreadsTest, AStaleStatementValueFindsNoHandle)
 {
     Scenarios().StaleValueFindsNoHandle();

@@ -22,6 +22,8 @@
 #include <random>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -811,6 +813,107 @@ void HandleLifetimeScenarios::CancelDuringALongFetch()
     EXPECT_EQ(m_server.Control("POST", "/canned/clear", "{}").status, 200);
 }
 
+void HandleLifetimeScenarios::StatementsComeAndGoWhileTheirConnectionSetsTheirAttributes(int in_statements)
+{
+    Session session(m_api, m_connectionString);
+    ASSERT_TRUE(session.IsConnected());
+    const SQLHDBC connection = session.Connection();
+    const SQLHSTMT lasting = session.NewStatement();
+    // SQL_ATTR_MAX_ROWS lives in the data store's statement, SQL_ATTR_NOSCAN in the driver's.
+    const auto read = [this](SQLHSTMT in_statement) {
+        SQLULEN maxRows = 99;
+        SQLULEN noScan = 99;
+        const SQLRETURN first = m_api.SQLGetStmtAttr(in_statement, SQL_ATTR_MAX_ROWS, &maxRows, 0, nullptr);
+        const SQLRETURN second = m_api.SQLGetStmtAttr(in_statement, SQL_ATTR_NOSCAN, &noScan, 0, nullptr);
+        return std::to_string(first) + " " + std::to_string(second) + ": " + std::to_string(maxRows) + " "
+               + std::to_string(noScan);
+    };
+    std::atomic<bool> isDone{false};
+    std::map<SQLRETURN, int> sets;
+    SQLULEN lastMaxRows = 0;
+    SQLULEN lastNoScan = SQL_NOSCAN_OFF;
+    std::thread setter([&] {
+        for (int set = 0; !isDone; ++set)
+        {
+            lastMaxRows = set % 2 == 0 ? 10 : 20;
+            lastNoScan = set % 2 == 0 ? SQL_NOSCAN_ON : SQL_NOSCAN_OFF;
+            ++sets[m_api.SQLSetConnectAttr(connection, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(lastMaxRows),
+                                           0)];
+            ++sets[m_api.SQLSetConnectAttr(connection, SQL_ATTR_NOSCAN, reinterpret_cast<SQLPOINTER>(lastNoScan), 0)];
+        }
+    });
+    const std::set<std::string> readable = {"0 0: 0 0", "0 0: 10 0", "0 0: 20 0", "0 0: 0 1", "0 0: 10 1", "0 0: 20 1"};
+    std::map<std::string, int> unexpected;
+    for (int round = 0; round < in_statements; ++round)
+    {
+        SQLHSTMT statement = SQL_NULL_HSTMT;
+        const SQLRETURN allocated = m_api.SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement);
+        if (allocated != SQL_SUCCESS)
+        {
+            ++unexpected["allocation " + Outcome(m_api, allocated, SQL_HANDLE_DBC, connection)];
+            continue;
+        }
+        const std::string values = read(statement);
+        if (readable.count(values) == 0)
+        {
+            ++unexpected["read " + values];
+        }
+        const SQLRETURN freed = m_api.SQLFreeHandle(SQL_HANDLE_STMT, statement);
+        if (freed != SQL_SUCCESS)
+        {
+            ++unexpected["free " + std::to_string(freed)];
+        }
+    }
+    isDone = true;
+    setter.join();
+    EXPECT_TRUE(unexpected.empty()) << ::testing::PrintToString(unexpected);
+    EXPECT_EQ(sets.size(), 1u) << ::testing::PrintToString(sets);
+    EXPECT_EQ(sets.begin()->first, SQL_SUCCESS);
+    const std::string last = "0 0: " + std::to_string(lastMaxRows) + " " + std::to_string(lastNoScan);
+    EXPECT_EQ(read(lasting), last);
+    EXPECT_EQ(read(session.NewStatement()), last);
+}
+
+void HandleLifetimeScenarios::StatementPreparesWhileItsConnectionSetsItsTimeLimit(int in_prepares)
+{
+    Session session(m_api, m_connectionString);
+    ASSERT_TRUE(session.IsConnected());
+    const SQLHDBC connection = session.Connection();
+    const SQLHSTMT statement = session.NewStatement();
+    std::atomic<bool> isDone{false};
+    std::map<SQLRETURN, int> sets;
+    SQLULEN lastTimeLimit = 0;
+    SQLULEN lastMaxRows = 0;
+    std::thread setter([&] {
+        for (int set = 0; !isDone; ++set)
+        {
+            lastTimeLimit = set % 2 == 0 ? 30 : 60;
+            lastMaxRows = set % 2 == 0 ? 10 : 20;
+            ++sets[m_api.SQLSetConnectAttr(connection, SQL_ATTR_QUERY_TIMEOUT,
+                                           reinterpret_cast<SQLPOINTER>(lastTimeLimit), 0)];
+            ++sets[m_api.SQLSetConnectAttr(connection, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(lastMaxRows),
+                                           0)];
+        }
+    });
+    std::map<std::string, int> prepares;
+    for (int prepare = 0; prepare < in_prepares; ++prepare)
+    {
+        const SQLRETURN result = m_api.SQLPrepare(statement, Text("select 4811 as n"), SQL_NTS);
+        ++prepares[Outcome(m_api, result, SQL_HANDLE_STMT, statement)];
+    }
+    isDone = true;
+    setter.join();
+    EXPECT_EQ(prepares, (std::map<std::string, int>{{"0 ", in_prepares}}));
+    EXPECT_EQ(sets.size(), 1u) << ::testing::PrintToString(sets);
+    EXPECT_EQ(sets.begin()->first, SQL_SUCCESS);
+    SQLULEN timeLimit = 0;
+    SQLULEN maxRows = 0;
+    EXPECT_EQ(m_api.SQLGetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT, &timeLimit, 0, nullptr), SQL_SUCCESS);
+    EXPECT_EQ(m_api.SQLGetStmtAttr(statement, SQL_ATTR_MAX_ROWS, &maxRows, 0, nullptr), SQL_SUCCESS);
+    EXPECT_EQ(timeLimit, lastTimeLimit);
+    EXPECT_EQ(maxRows, lastMaxRows);
+}
+
 void HandleLifetimeScenarios::StatementExecutionKeepsTheConnectionsRecords(int in_rounds)
 {
     Session session(m_api, m_connectionString);
@@ -1082,6 +1185,62 @@ void HandleLifetimeScenarios::StatementAllocatedDuringADisconnect(int in_rounds)
                                                            nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
         ASSERT_TRUE(connected == SQL_SUCCESS || connected == SQL_SUCCESS_WITH_INFO) << "round " << round;
     }
+}
+
+void HandleLifetimeScenarios::StatementFreedWhileItsConnectionIsFreed(int in_rounds)
+{
+    std::map<std::string, int> statementCalls;
+    std::map<std::string, int> connectionCalls;
+    for (int round = 0; round < in_rounds; ++round)
+    {
+        Session session(m_api, m_connectionString);
+        ASSERT_TRUE(session.IsConnected());
+        const SQLHDBC connection = session.Connection();
+        const SQLHSTMT statement = session.NewStatement();
+        ASSERT_EQ(m_api.SQLColumns(statement, nullptr, 0, Text("main"), SQL_NTS, Text("sample_orders"), SQL_NTS,
+                                   nullptr, 0),
+                  SQL_SUCCESS);
+        int rows = 0;
+        while (m_api.SQLFetch(statement) == SQL_SUCCESS)
+        {
+            ++rows;
+        }
+        ASSERT_GT(rows, 0);
+        // Its calls in order: each went ahead ("0") until one found no handle ("-2").
+        std::string calls;
+        std::string disconnected;
+        SQLRETURN connectionFreed = SQL_ERROR;
+        AtOnce(
+            [&] {
+                const Clock::time_point deadline = Clock::now() + BOUND;
+                SQLRETURN result = SQL_ERROR;
+                do
+                {
+                    result = m_api.SQLDisconnect(connection);
+                    disconnected = Outcome(m_api, result, SQL_HANDLE_DBC, connection);
+                } while (disconnected == "-1 HY010" && Clock::now() < deadline);
+                connectionFreed = result == SQL_SUCCESS ? m_api.SQLFreeHandle(SQL_HANDLE_DBC, connection) : SQL_ERROR;
+            },
+            [&] {
+                for (const SQLUSMALLINT option : {SQL_RESET_PARAMS, SQL_UNBIND, SQL_CLOSE})
+                {
+                    calls += std::to_string(m_api.SQLFreeStmt(statement, option)) + " ";
+                }
+                calls += std::to_string(m_api.SQLFreeHandle(SQL_HANDLE_STMT, statement));
+            });
+        if (connectionFreed == SQL_SUCCESS)
+        {
+            session.ConnectionFreed();
+        }
+        const size_t gone = calls.find("-2");
+        const bool isInOrder =
+            calls.find_first_not_of("0 ", 0) == gone
+            && (gone == std::string::npos || calls.find_first_not_of("-2 ", gone) == std::string::npos);
+        ++statementCalls[isInOrder ? "in order" : calls];
+        ++connectionCalls[disconnected + ", freed " + std::to_string(connectionFreed)];
+    }
+    EXPECT_EQ(statementCalls, (std::map<std::string, int>{{"in order", in_rounds}}));
+    EXPECT_EQ(connectionCalls, (std::map<std::string, int>{{"0 , freed 0", in_rounds}}));
 }
 
 void HandleLifetimeScenarios::StaleValueFindsNoHandle()

@@ -70,6 +70,19 @@ public:
     /// SQLCloseCursor finds no cursor (24000), and the statement executes again.
     void CancelDuringALongFetch();
 
+    /// One thread allocates a statement, reads its SQL_ATTR_MAX_ROWS and SQL_ATTR_NOSCAN and frees
+    /// it, in_statements times, while another sets both on the connection over and over, each
+    /// to one of two values. Every call succeeds and each statement reads values that were set;
+    /// once both threads are done, a statement that lived throughout and a new one read the
+    /// values set last.
+    void StatementsComeAndGoWhileTheirConnectionSetsTheirAttributes(int in_statements);
+
+    /// One thread prepares a select over and over, in_prepares times (its column probe is a
+    /// request under the statement's time limit), while another sets SQL_ATTR_QUERY_TIMEOUT and
+    /// SQL_ATTR_MAX_ROWS on the connection, which reach the statement. Every call succeeds, and
+    /// the statement reads the values set last.
+    void StatementPreparesWhileItsConnectionSetsItsTimeLimit(int in_prepares);
+
     /// A failed SQLGetInfo's record on the connection survives a statement's execution on the
     /// same thread; in_rounds times.
     void StatementExecutionKeepsTheConnectionsRecords(int in_rounds);
@@ -114,6 +127,15 @@ public:
     /// with 08003, or the disconnect frees the statement (a later free finds no handle), or the
     /// disconnect is refused.
     void StatementAllocatedDuringADisconnect(int in_rounds);
+
+    /// A statement that has read a SQLColumns result is freed as an application that closes its
+    /// result set does (SQLFreeStmt with SQL_RESET_PARAMS, SQL_UNBIND and SQL_CLOSE, then
+    /// SQLFreeHandle) on one thread, while another disconnects its connection, again while that
+    /// is refused with HY010, and frees the connection; in_rounds times. Every statement call
+    /// succeeds, or finds no handle once the disconnect has freed the statement; the disconnect
+    /// and the connection's free go ahead. (Through the Driver Manager, a statement call that
+    /// comes once the disconnect went ahead finds a statement the manager has freed itself.)
+    void StatementFreedWhileItsConnectionIsFreed(int in_rounds);
 
     /// A freed statement's value, kept by the application, finds no handle once its index is
     /// issued again to a statement of another connection: neither an execution nor a free

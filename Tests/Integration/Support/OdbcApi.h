@@ -18,6 +18,7 @@
     X(SQLBindParameter)                                                                                                \
     X(SQLCancel)                                                                                                       \
     X(SQLCloseCursor)                                                                                                  \
+    X(SQLColumns)                                                                                                      \
     X(SQLDescribeCol)                                                                                                  \
     X(SQLDisconnect)                                                                                                   \
     X(SQLDriverConnect)                                                                                                \
@@ -37,6 +38,7 @@
     X(SQLNumResultCols)                                                                                                \
     X(SQLPrepare)                                                                                                      \
     X(SQLRowCount)                                                                                                     \
+    X(SQLSetConnectAttr)                                                                                               \
     X(SQLSetEnvAttr)                                                                                                   \
     X(SQLSetStmtAttr)
 
