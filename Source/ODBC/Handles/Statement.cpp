@@ -86,9 +86,9 @@ Statement::Statement(HandleValue in_handle, Connection& io_connection)
     // statement on the setter's thread: what it uses (the log, the diagnostics, the data-store
     // statement) is in place before.
     m_attributes = std::make_unique<StatementAttributes>(*this, io_connection.GetAttributes());
-    MakeDescriptors();
     try
     {
+        MakeDescriptors();
         m_cursorName = orvik_wstring(u"SQL_CUR") + orvik_wstring(std::to_string(in_handle));
         m_dsiStatement->SetCursorName(m_cursorName);
         m_state = std::make_unique<StatementState1>(*this);
@@ -99,6 +99,9 @@ Statement::Statement(HandleValue in_handle, Connection& io_connection)
     }
     catch (...)
     {
+        // The members go in the reverse of their order, the diagnostics before the attributes:
+        // a set on the connection must not reach them meanwhile.
+        m_attributes->StopListening();
         UnregisterDescriptors();
         throw;
     }
@@ -111,27 +114,19 @@ void Statement::MakeDescriptors()
     const int32_t version =
         m_connection->GetEnvironment().GetAttributes().GetAttribute(SQL_ATTR_ODBC_VERSION)->GetInt32Value();
     // Each descriptor is registered as soon as it exists, so that a failure unregisters exactly
-    // the ones made.
-    try
-    {
-        m_ipd = std::make_unique<ImplParamDescriptor>(driver.NewAppDescriptorHandle(), m_connection,
-                                                      m_messageSource.Get(), m_log);
-        driver.RegisterImplDescriptor(m_ipd->GetHandle(), m_ipd.get());
-        m_ird = std::make_unique<ImplRowDescriptor>(driver.NewAppDescriptorHandle(), *this, m_connection,
+    // the ones made (the constructor's UnregisterDescriptors).
+    m_ipd = std::make_unique<ImplParamDescriptor>(driver.NewAppDescriptorHandle(), m_connection,
+                                                  m_messageSource.Get(), m_log);
+    driver.RegisterImplDescriptor(m_ipd->GetHandle(), m_ipd.get());
+    m_ird = std::make_unique<ImplRowDescriptor>(driver.NewAppDescriptorHandle(), *this, m_connection,
+                                                m_messageSource.Get(), m_log);
+    driver.RegisterImplDescriptor(m_ird->GetHandle(), m_ird.get());
+    m_implicitAPD = std::make_unique<AppDescriptor>(driver.NewAppDescriptorHandle(), false, m_connection,
                                                     m_messageSource.Get(), m_log);
-        driver.RegisterImplDescriptor(m_ird->GetHandle(), m_ird.get());
-        m_implicitAPD = std::make_unique<AppDescriptor>(driver.NewAppDescriptorHandle(), false, m_connection,
-                                                        m_messageSource.Get(), m_log);
-        driver.RegisterAppDescriptor(m_implicitAPD->GetHandle(), m_implicitAPD.get());
-        m_implicitARD = std::make_unique<AppDescriptor>(driver.NewAppDescriptorHandle(), true, m_connection,
-                                                        m_messageSource.Get(), m_log);
-        driver.RegisterAppDescriptor(m_implicitARD->GetHandle(), m_implicitARD.get());
-    }
-    catch (...)
-    {
-        UnregisterDescriptors();
-        throw;
-    }
+    driver.RegisterAppDescriptor(m_implicitAPD->GetHandle(), m_implicitAPD.get());
+    m_implicitARD = std::make_unique<AppDescriptor>(driver.NewAppDescriptorHandle(), true, m_connection,
+                                                    m_messageSource.Get(), m_log);
+    driver.RegisterAppDescriptor(m_implicitARD->GetHandle(), m_implicitARD.get());
     for (Descriptor* descriptor : {static_cast<Descriptor*>(m_ipd.get()), static_cast<Descriptor*>(m_ird.get()),
                                    static_cast<Descriptor*>(m_implicitAPD.get()),
                                    static_cast<Descriptor*>(m_implicitARD.get())})
