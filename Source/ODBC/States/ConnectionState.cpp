@@ -279,6 +279,12 @@ void ConnectionState::SQLSetConnectAttr(Connection& io_connection,
 {
     LogEntrance(io_connection, LOG_CLASS, "SQLSetConnectAttr");
     const intptr_t value = reinterpret_cast<intptr_t>(in_value);
+    if (in_attribute == SQL_ATTR_AUTOCOMMIT && value != SQL_AUTOCOMMIT_OFF && value != SQL_AUTOCOMMIT_ON)
+    {
+        // Taken as off, any other value would leave every later execution waiting for a
+        // transaction that the data source may not have.
+        throw ErrorException(DIAG_INVALID_ATTRIBUTE_VALUE, ODBC_COMPONENT_ID, u"InvalidAttrVal", -1, -1);
+    }
     if (in_attribute == SQL_ATTR_AUTOCOMMIT && value == SQL_AUTOCOMMIT_OFF && !io_connection.SupportsTransactions())
     {
         if (!io_connection.IsConnected())

@@ -253,6 +253,9 @@ TEST_F(ConnectionInfoTest, AutocommitOffNeedsTransactions)
     m_dataStore->SetDataSourceReadOnly(false);
     EXPECT_EQ("-1 HYC00", Set(SQL_ATTR_AUTOCOMMIT, SQL_AUTOCOMMIT_OFF));
     EXPECT_EQ("0 = 1", Get(SQL_ATTR_AUTOCOMMIT));
+    // Neither on nor off.
+    EXPECT_EQ("-1 HY024", Set(SQL_ATTR_AUTOCOMMIT, 2));
+    EXPECT_EQ("0 = 1", Get(SQL_ATTR_AUTOCOMMIT));
     m_dataStore->SetDataSourceReadOnly(true);
     EXPECT_EQ("0", Set(SQL_ATTR_AUTOCOMMIT, SQL_AUTOCOMMIT_OFF));
     EXPECT_EQ("0 = 1", Get(SQL_ATTR_AUTOCOMMIT));
