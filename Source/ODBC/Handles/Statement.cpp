@@ -203,7 +203,10 @@ SQLRETURN Statement::Run(const char* in_method, uint8_t in_traits, const char* i
     {
         // SQLExecDirectW's entrance keeps the name log readers have always searched for.
         LogEntrance(LOG_CLASS, std::strcmp(in_method, "SQLExecDirectW") == 0 ? "SQLExectDirectW" : in_method);
-        ClearForCall();
+        if ((in_traits & KEEPS_RECORDS) == 0)
+        {
+            ClearForCall();
+        }
         if ((in_traits & CANCELABLE) != 0)
         {
             // A cancel that came while the call waited for its locks ends it before it begins.
@@ -580,6 +583,8 @@ SQLRETURN Statement::SQLRowCount(SQLLEN* out_count)
 
 SQLRETURN Statement::SQLSetCursorNameW(SQLWCHAR* in_name, SQLSMALLINT in_nameLength)
 {
+    // One call to the end, also while it waits for the connection's statement list.
+    const CountedCall counted(*this);
     orvik_wstring name;
     const SQLRETURN result = Run("SQLSetCursorNameW", PLAIN, nullptr, [&] {
         name = m_state->SQLSetCursorNameW(in_name, in_nameLength);
@@ -622,19 +627,12 @@ SQLRETURN Statement::SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER in_valu
 
 SQLRETURN Statement::EndTransaction(SQLSMALLINT in_completionType, bool in_flag)
 {
-    CriticalSectionLock statementLock(m_statementLock);
-    CriticalSectionLock cancelLock(m_cancelLock);
-    try
-    {
-        LogEntrance(LOG_CLASS, "EndTransaction");
+    // A call of the connection's on the statement, counted as the statement's own.
+    return Run("EndTransaction", PLAIN | KEEPS_RECORDS, nullptr, [&] {
         StatementStateResult result = m_state->EndTransaction(in_completionType, in_flag);
         SetState(std::move(result.m_nextState));
-        return WithWarnings(result.m_returnCode);
-    }
-    catch (...)
-    {
-        return PostFailure("EndTransaction");
-    }
+        return result.m_returnCode;
+    });
 }
 
 SQLRETURN Statement::ExecuteCatalogFunction(int32_t in_functionId, const std::vector<Variant>& in_arguments)

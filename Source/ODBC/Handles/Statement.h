@@ -290,7 +290,9 @@ private:
         /// Takes the connection-wide lock first, unless the driver skips it.
         CONNECTION_LOCK = 1,
         /// Ends with HY008 when a cancel reaches it, before it begins or while it runs.
-        CANCELABLE = 2
+        CANCELABLE = 2,
+        /// Leaves the diagnostics as they are.
+        KEEPS_RECORDS = 4
     };
 
     /// The frame of every member. in_step, when given, is reported once the call has its locks:

@@ -281,6 +281,11 @@ TEST(ThreadsEndToEndTest, CancelsAgainstReadsReachThemOrComeWhollyBeforeOrAfter)
     }
 }
 
+TEST(ThreadsEndToEndTest, ACancelReachesACursorNamingWaitingForTheStatementList)
+{
+    Scenarios().CancelReachesACursorNamingWaitingForTheStatementList(CancelInTheDriver);
+}
+
 TEST(ThreadsEndToEndTest, TheProcessEndsWhileAThreadCalls)
 {
     HandleLifetimeScenarios::RunsEndCleanly(
