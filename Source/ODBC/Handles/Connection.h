@@ -203,10 +203,10 @@ public:
     /// collected.
     bool IsRunning();
 
-    // ODBCHandle: a task from its start until it is collected, and a call that begins outside
-    // the connection's own frames, are counted as the frames count theirs.
-    void EnterCall() override { m_calls.Enter(m_cancelLock); }
-    void LeaveCall() override;
+    // ODBCHandle: every call on the connection, whichever way it began, and a task from its
+    // start until it is collected, are counted as the frames count theirs.
+    HandleCalls::Ticket EnterCall() override { return m_calls.Enter(m_cancelLock); }
+    void LeaveCall(HandleCalls::Ticket in_ticket) override;
 
     /// The data source that a connect call is about to connect to: the "DSN" setting, empty
     /// without one. SQL_DATA_SOURCE_NAME answers it once the call returns.

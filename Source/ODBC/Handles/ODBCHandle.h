@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ODBC/Handles/HandleCalls.h"
 #include "ODBC/Handles/HandleEntry.h"
 #include "Support/CriticalSection.h"
 
@@ -22,8 +23,20 @@ class ODBCTask;
 /// A call is counted from the lookup that found the handle by its value, on the registry's slot
 /// of the handle (see HandleSlot), and a task counts as a call from its start until a later call
 /// collects it: a handle is busy, and its free refused, exactly while its slot counts a call.
+/// The handle's own count of its calls, which its cancel reads (HandleCalls), counts each call
+/// once, from the outermost scope of the calling thread on the handle (CountedCall), and a task
+/// from its start until it is collected, which is the call of the worker that runs it (TaskCall).
 class ODBCHandle
 {
+    /// A call the calling thread makes on a handle, in the thread's list of them, innermost
+    /// first, where the call's scopes find it by its handle.
+    struct CallFrame
+    {
+        const ODBCHandle* m_handle = nullptr;
+        HandleCalls::Ticket m_ticket = 0;
+        const CallFrame* m_outer = nullptr;
+    };
+
 public:
     ODBCHandle(const ODBCHandle&) = delete;
     ODBCHandle& operator=(const ODBCHandle&) = delete;
@@ -38,8 +51,8 @@ public:
 
     /// Installs in_task, which then counts as a call on the handle's slot and in the handle's
     /// own count (EnterCall), until it is collected, or empties the slot (null), deleting the task
-    /// it held and ending both counts (LeaveCall). The caller holds the dispatch lock and, to install a
-    /// task, counts a call on the handle.
+    /// it held and ending both counts (LeaveCall). The caller holds the dispatch lock and, to
+    /// install a task, counts a call on the handle.
     void SetPendingTask(std::unique_ptr<ODBCTask> in_task);
 
     /// Whether the slot holds a task; read without the dispatch lock.
@@ -63,24 +76,50 @@ public:
     /// lookup by its value does; empty when the handle is not registered or its free killed it.
     HandleEntry Enter();
 
-    /// A call on the handle begins and ends, in the handle's own count of its calls, which a
-    /// cancel of the handle reads: a task from its start until it is collected, or a call that
-    /// begins outside the handle's own frames.
-    virtual void EnterCall() {}
-    virtual void LeaveCall() {}
+    /// A call on the handle begins and ends in the handle's own count of its calls (HandleCalls),
+    /// which a cancel of the handle reads; the ticket tells whether a cancel reached the call.
+    virtual HandleCalls::Ticket EnterCall() { return 0; }
+    virtual void LeaveCall(HandleCalls::Ticket) {}
 
-    /// Counts a call on the handle's own count for its scope (EnterCall, LeaveCall).
+    /// The ticket of the call that the calling thread makes on the handle (see CountedCall and
+    /// TaskCall), or null when it makes none: the cancel's own thread, or a caller outside the
+    /// handle's frames.
+    const HandleCalls::Ticket* FindOwnCall() const;
+
+    /// Counts a call on the handle for its scope, whichever way it began: an entry point's
+    /// frame, a dispatcher's, an ANSI form's hold, the handle's own frame, or a connection's call
+    /// on its statement. The outermost such scope of the calling thread on the handle counts the
+    /// call, from before it waits for any lock to its very end; the scopes within it are the same
+    /// call, and cost no count.
     class CountedCall
     {
     public:
-        explicit CountedCall(ODBCHandle& io_handle) : m_handle(io_handle) { m_handle.EnterCall(); }
-        ~CountedCall() { m_handle.LeaveCall(); }
+        explicit CountedCall(ODBCHandle& io_handle);
+        ~CountedCall();
 
         CountedCall(const CountedCall&) = delete;
         CountedCall& operator=(const CountedCall&) = delete;
 
     private:
         ODBCHandle& m_handle;
+        CallFrame m_frame;
+        bool m_isCounting = false;
+    };
+
+    /// The call of the pending task, on the worker that runs it, for its scope: the count the
+    /// task's start began is its own.
+    class TaskCall
+    {
+    public:
+        /// Nothing for a null handle.
+        explicit TaskCall(ODBCHandle* io_handle);
+        ~TaskCall();
+
+        TaskCall(const TaskCall&) = delete;
+        TaskCall& operator=(const TaskCall&) = delete;
+
+    private:
+        CallFrame m_frame;
     };
 
 protected:
@@ -92,11 +131,20 @@ protected:
     void FinishPendingTask();
 
 private:
+    /// Push makes io_frame the calling thread's innermost call; Pop makes the one around in_frame
+    /// innermost again.
+    static void Push(CallFrame& io_frame);
+    static void Pop(const CallFrame& in_frame);
+
+    // The calling thread's innermost call, on any handle.
+    static thread_local const CallFrame* t_innermostCall;
+
     Support::CriticalSection m_dispatchLock;
     std::atomic<bool> m_isAsyncEnabled{false};
     std::unique_ptr<ODBCTask> m_pendingTask;
-    // The pending task's count on the slot.
+    // The pending task's count on the slot, and its ticket in the handle's own count.
     HandleEntry m_taskEntry;
+    HandleCalls::Ticket m_taskTicket = 0;
     std::atomic<bool> m_hasPendingTask{false};
     HandleSlot* m_slot = nullptr;
     HandleValue m_handleValue = 0;

@@ -194,6 +194,10 @@ SQLRETURN Statement::Run(const char* in_method, uint8_t in_traits, const char* i
         StepHook::ReportStep("GetConnectionLock_", in_step);
     }
     CriticalSectionLock statementLock(m_statementLock);
+    if (m_calls.HasRequest())
+    {
+        TakeDataStore();
+    }
     if (in_step != nullptr && !takesConnectionLock)
     {
         StepHook::ReportStep(in_step);
@@ -233,14 +237,27 @@ SQLRETURN Statement::RunDispatched(const char* in_method, Call in_call)
     return Run(in_method, CANCELABLE, nullptr, in_call);
 }
 
-void Statement::LeaveCall()
+void Statement::LeaveCall(HandleCalls::Ticket in_ticket)
 {
-    m_calls.Leave(m_cancelLock, [this] {
+    m_calls.Leave(in_ticket, m_cancelLock, [this] {
         if (m_dsiStatement)
         {
             m_dsiStatement->ClearCancel();
         }
     });
+}
+
+void Statement::TakeDataStore()
+{
+    // Only the call that holds the statement lock works with the data store: a cancel for calls
+    // that wait for the lock, or have left it, is not this call's. Those it reached that are
+    // cancelable end before they reach the data store; the others finish as they would have.
+    const HandleCalls::Ticket* own = FindOwnCall();
+    CriticalSectionLock cancelLock(m_cancelLock);
+    if (own != nullptr && !m_calls.IsReached(*own) && m_calls.HasRequest() && m_dsiStatement)
+    {
+        m_dsiStatement->ClearCancel();
+    }
 }
 
 void Statement::ClearForCall()
@@ -702,7 +719,12 @@ bool Statement::IsInCall()
 
 bool Statement::IsCancelRequested()
 {
-    return m_calls.IsRequested();
+    if (!m_calls.HasRequest())
+    {
+        return false;
+    }
+    const HandleCalls::Ticket* own = FindOwnCall();
+    return own == nullptr || m_calls.IsReached(*own);
 }
 
 void Statement::ThrowIfCanceled()

@@ -499,6 +499,11 @@ TEST(ExportsThreadsTest, ACancelReachesACursorNamingWaitingForTheStatementList)
     Scenarios().CancelReachesACursorNamingWaitingForTheStatementList();
 }
 
+TEST(ExportsThreadsTest, ACancelReachesOnlyTheCallsCountedWhenItCame)
+{
+    Scenarios().CancelReachesOnlyTheCallsCountedWhenItCame();
+}
+
 TEST(ExportsThreadsTest, TwoThreadsExecuteAndReadDiagnosticsOnOneConnection)
 {
     Scenarios().TwoThreadsExecuteAndReadDiagnosticsOnOneConnection(200, true);

@@ -1667,7 +1667,8 @@ void HandleLifetimeScenarios::CancelsAgainstReads(SQLINTEGER in_version,
     EXPECT_TRUE(cancels.empty()) << ::testing::PrintToString(cancels);
 }
 
-void HandleLifetimeScenarios::CancelReachesACursorNamingWaitingForTheStatementList(SQLRETURN (*in_driverCancel)(SQLHSTMT))
+void HandleLifetimeScenarios::CancelReachesACursorNamingWaitingForTheStatementList(
+    SQLRETURN (*in_driverCancel)(SQLHSTMT))
 {
     constexpr SQLULEN ROWS = 2048;
     CanIntegers(m_server, "select 4936", ROWS);
@@ -1743,6 +1744,49 @@ void HandleLifetimeScenarios::CancelReachesACallWaitingBehindAFetch(bool in_isAs
     EXPECT_EQ(canceled, SQL_SUCCESS);
     EXPECT_EQ(fetched, SQL_ERROR);
     EXPECT_EQ(counted, "-1 HY008");
+}
+
+void HandleLifetimeScenarios::CancelReachesOnlyTheCallsCountedWhenItCame()
+{
+    struct Held
+    {
+        const char* m_name;
+        const char* m_step;
+        std::function<SQLRETURN(SQLHSTMT)> m_call;
+        const char* m_outcome;
+    };
+    const Held helds[] = {
+        {"SQLFreeStmt(SQL_CLOSE)", "GetConnectionLock_SQLFreeStmt",
+         [&](SQLHSTMT in_statement) { return m_api.SQLFreeStmt(in_statement, SQL_CLOSE); }, "0 "},
+        {"SQLPrepare", "GetConnectionLock_SQLPrepare",
+         [&](SQLHSTMT in_statement) { return m_api.SQLPrepare(in_statement, Text("select 4937"), SQL_NTS); },
+         "-1 HY008"},
+    };
+    Session session(m_api, m_connectionString);
+    ASSERT_TRUE(session.IsConnected());
+    for (const Held& held : helds)
+    {
+        for (int delay = 1; delay <= 5; ++delay)
+        {
+            SCOPED_TRACE(std::string(held.m_name) + ", executed " + std::to_string(delay) + " ms after the cancel");
+            const SQLHSTMT statement = session.NewStatement();
+            HeldCall holding([&] { return held.m_call(statement); }, held.m_step);
+            const bool isHeld = holding.IsHeld();
+            const SQLRETURN canceled = isHeld ? m_api.SQLCancel(statement) : SQL_ERROR;
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            const SQLRETURN result = m_api.SQLExecDirect(statement, Text("select 4938"), SQL_NTS);
+            // Read while the held call still waits: the records are the execution's.
+            const std::string executed = Outcome(m_api, result, SQL_HANDLE_STMT, statement);
+            const bool isStillHeld = !holding.IsDone();
+            const std::string heldOutcome = Outcome(m_api, holding.Release(), SQL_HANDLE_STMT, statement);
+            ASSERT_TRUE(isHeld) << "the call reported no step " << held.m_step;
+            EXPECT_TRUE(isStillHeld);
+            EXPECT_EQ(canceled, SQL_SUCCESS);
+            EXPECT_EQ(executed, "0 ");
+            EXPECT_EQ(heldOutcome, held.m_outcome);
+            EXPECT_EQ(m_api.SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_SUCCESS);
+        }
+    }
 }
 
 void HandleLifetimeScenarios::RunsEndCleanly(const std::vector<std::string>& in_command, int in_runs)

@@ -170,6 +170,12 @@ public:
     /// then reaches both calls: each ends with HY008.
     void CancelReachesACallWaitingBehindAFetch(bool in_isAsynchronous);
 
+    /// A call on a statement is held at its first step, before it takes any lock; SQLCancel
+    /// reaches it and returns. An execution on the statement that begins 1 to 5 ms later, while
+    /// the held call still waits, is not canceled and succeeds; the held call, let go, is: a plain
+    /// SQLFreeStmt(SQL_CLOSE) ends as it would have, a cancelable SQLPrepare with HY008.
+    void CancelReachesOnlyTheCallsCountedWhenItCame();
+
     /// Two threads on one connection, in_rounds times each: a failing and a succeeding execution
     /// on a statement of its own, and a failing one on a statement they share when
     /// in_isAStatementShared, each followed by a read of the statement's and the connection's
