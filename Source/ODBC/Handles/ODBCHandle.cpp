@@ -47,57 +47,15 @@ HandleEntry ODBCHandle::Enter()
     return HandleEntry::Enter(m_slot, GenerationOf(m_handleValue));
 }
 
-const HandleCalls::Ticket* ODBCHandle::FindOwnCall() const
-{
-    for (const CallFrame* frame = t_innermostCall; frame != nullptr; frame = frame->m_outer)
-    {
-        if (frame->m_handle == this)
-        {
-            return &frame->m_ticket;
-        }
-    }
-    return nullptr;
-}
-
-void ODBCHandle::Push(CallFrame& io_frame)
-{
-    io_frame.m_outer = t_innermostCall;
-    t_innermostCall = &io_frame;
-}
-
-void ODBCHandle::Pop(const CallFrame& in_frame)
-{
-    t_innermostCall = in_frame.m_outer;
-}
-
-ODBCHandle::CountedCall::CountedCall(ODBCHandle& io_handle) : m_handle(io_handle)
-{
-    if (io_handle.FindOwnCall() != nullptr)
-    {
-        return;
-    }
-    m_frame.m_handle = &io_handle;
-    m_frame.m_ticket = io_handle.EnterCall();
-    m_isCounting = true;
-    Push(m_frame);
-}
-
-ODBCHandle::CountedCall::~CountedCall()
-{
-    if (m_isCounting)
-    {
-        Pop(m_frame);
-        m_handle.LeaveCall(m_frame.m_ticket);
-    }
-}
-
 ODBCHandle::TaskCall::TaskCall(ODBCHandle* io_handle)
 {
     if (io_handle != nullptr)
     {
+        const CallFrame*& innermost = t_innermostCall;
         m_frame.m_handle = io_handle;
         m_frame.m_ticket = io_handle->m_taskTicket;
-        Push(m_frame);
+        m_frame.m_outer = innermost;
+        innermost = &m_frame;
     }
 }
 
@@ -105,7 +63,7 @@ ODBCHandle::TaskCall::~TaskCall()
 {
     if (m_frame.m_handle != nullptr)
     {
-        Pop(m_frame);
+        t_innermostCall = m_frame.m_outer;
     }
 }
 

@@ -182,7 +182,12 @@ Statement::~Statement()
 template <typename Call>
 SQLRETURN Statement::Run(const char* in_method, uint8_t in_traits, const char* in_step, Call in_call)
 {
-    const CountedCall counted(*this);
+    // The calls made once a row or a cell are counted once, by their dispatcher.
+    std::optional<CountedCall> counted;
+    if ((in_traits & DISPATCHED) == 0 || GetSlot() == nullptr)
+    {
+        counted.emplace(*this);
+    }
     const bool takesConnectionLock = (in_traits & CONNECTION_LOCK) != 0;
     std::optional<CriticalSectionLock> connectionLock;
     if (takesConnectionLock && !Driver::IsConnectionLockSkipped())
@@ -232,19 +237,18 @@ SQLRETURN Statement::Run(const char* in_method, uint8_t in_traits, const char* i
 template <typename Call>
 SQLRETURN Statement::RunDispatched(const char* in_method, Call in_call)
 {
-    // Uncounted, the call would run on a statement that a free on another thread may destroy.
-    assert(GetSlot() == nullptr || IsCounted());
-    return Run(in_method, CANCELABLE, nullptr, in_call);
+    // Uncounted, the call would run on a statement that a free on another thread may destroy, and
+    // that a cancel would take for idle.
+    assert(GetSlot() == nullptr || (IsCounted() && FindOwnCall() != nullptr));
+    return Run(in_method, CANCELABLE | DISPATCHED, nullptr, in_call);
 }
 
-void Statement::LeaveCall(HandleCalls::Ticket in_ticket)
+void Statement::ForgetCancel()
 {
-    m_calls.Leave(in_ticket, m_cancelLock, [this] {
-        if (m_dsiStatement)
-        {
-            m_dsiStatement->ClearCancel();
-        }
-    });
+    if (m_dsiStatement)
+    {
+        m_dsiStatement->ClearCancel();
+    }
 }
 
 void Statement::TakeDataStore()

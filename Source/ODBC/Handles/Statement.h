@@ -3,7 +3,6 @@
 #include "ODBC/Attributes/StatementAttrTypes.h"
 #include "ODBC/Descriptors/IDescriptorDeleteListener.h"
 #include "ODBC/Descriptors/IRowDescriptorOwner.h"
-#include "ODBC/Handles/HandleCalls.h"
 #include "ODBC/Handles/HandleGenerator.h"
 #include "ODBC/Handles/ODBCHandle.h"
 #include "Support/CriticalSection.h"
@@ -207,12 +206,6 @@ public:
     /// cancelable call that runs.
     void ThrowIfCanceled();
 
-    // ODBCHandle: every call on the statement, whichever way it began, and a task, from its
-    // start until it is collected, are counted as the frames count theirs: a cancel that comes
-    // once a task has run is too late for it.
-    HandleCalls::Ticket EnterCall() override { return m_calls.Enter(m_cancelLock); }
-    void LeaveCall(HandleCalls::Ticket in_ticket) override;
-
     /// Clears the diagnostics at the start of a call, unless the call is this statement's task:
     /// the diagnostics were cleared when it was started, and a refused free posted since stays.
     void ClearForCall();
@@ -256,8 +249,6 @@ public:
     // IRowDescriptorOwner
     Support::CriticalSection& GetStatementLock() override { return m_statementLock; }
 
-    /// The lock SQLCancel takes (see CallHold).
-    Support::CriticalSection& GetCancelLock() { return m_cancelLock; }
     bool IsUsingBookmarks() override;
 
     /// One of the four current descriptors.
@@ -296,7 +287,10 @@ private:
         /// Ends with HY008 when a cancel reaches it, before it begins or while it runs.
         CANCELABLE = 2,
         /// Leaves the diagnostics as they are.
-        KEEPS_RECORDS = 4
+        KEEPS_RECORDS = 4,
+        /// Only the dispatcher begins it, and counted it (but on a statement never registered,
+        /// which tests call directly).
+        DISPATCHED = 8
     };
 
     /// The frame of every member. in_step, when given, is reported once the call has its locks:
@@ -317,6 +311,9 @@ private:
     /// Clears the data store's cancel for the call that has just taken the statement lock, when
     /// it came for other calls only: those wait for the lock, or have left it.
     void TakeDataStore();
+
+    // ODBCHandle: the data-store statement's cancel goes once the calls it came for have ended.
+    void ForgetCancel() override;
 
     /// SQL_SUCCESS_WITH_INFO for SQL_SUCCESS when a warning was posted.
     SQLRETURN WithWarnings(SQLRETURN in_result);
@@ -353,8 +350,6 @@ private:
     AppDescriptorBase* m_currentAPD = nullptr;
     AppDescriptorBase* m_currentARD = nullptr;
     Support::CriticalSection m_statementLock;
-    Support::CriticalSection m_cancelLock;
-    HandleCalls m_calls;
     std::unique_ptr<QueryManager> m_queryManager;
     Support::CriticalSection m_cursorNameLock;
     Support::orvik_wstring m_cursorName;

@@ -186,13 +186,10 @@ TEST_F(HandleCallsTest, ACancelNeverOutlivesTheCallsItCameFor)
     EXPECT_LE(m_forgotten, reached);
 }
 
-/// A handle of its own count, for the scopes of its calls.
+/// A handle with nothing but its count, for the scopes of its calls.
 class CountingHandle : public ODBCHandle
 {
 public:
-    HandleCalls::Ticket EnterCall() override { return m_calls.Enter(m_cancelLock); }
-    void LeaveCall(HandleCalls::Ticket in_ticket) override { m_calls.Leave(in_ticket, m_cancelLock, [] {}); }
-
     HandleCalls::Cancel Cancel()
     {
         CriticalSectionLock lock(m_cancelLock);
@@ -204,8 +201,7 @@ public:
         return found;
     }
 
-    CriticalSection m_cancelLock;
-    HandleCalls m_calls;
+    const HandleCalls& Calls() const { return m_calls; }
 };
 
 // An entry point's scope, the dispatcher's within it and the handle's frame within that are one
@@ -224,16 +220,16 @@ TEST(CountedCallTest, ScopesWithinACallAreThatCall)
             const ODBCHandle::CountedCall frame(handle);
             const ODBCHandle::CountedCall onAnother(other);
             EXPECT_EQ(handle.FindOwnCall(), own);
-            EXPECT_TRUE(handle.m_calls.IsReached(*handle.FindOwnCall()));
-            EXPECT_FALSE(other.m_calls.IsReached(*other.FindOwnCall()));
+            EXPECT_TRUE(handle.Calls().IsReached(*handle.FindOwnCall()));
+            EXPECT_FALSE(other.Calls().IsReached(*other.FindOwnCall()));
         }
         // Another thread makes no call of its own on the handle.
         std::thread([&] { EXPECT_EQ(handle.FindOwnCall(), nullptr); }).join();
-        EXPECT_TRUE(handle.m_calls.IsCounted());
+        EXPECT_TRUE(handle.Calls().IsCounted());
     }
     EXPECT_EQ(handle.FindOwnCall(), nullptr);
-    EXPECT_FALSE(handle.m_calls.IsCounted());
-    EXPECT_FALSE(handle.m_calls.HasRequest());
+    EXPECT_FALSE(handle.Calls().IsCounted());
+    EXPECT_FALSE(handle.Calls().HasRequest());
 }
 
 } // namespace
