@@ -35,19 +35,11 @@ CallHold::CallHold(ODBCHandle* io_counted,
 {
 }
 
-CallHold::Count::Count(ODBCHandle* io_handle) : m_handle(io_handle)
+CallHold::Count::Count(ODBCHandle* io_handle)
 {
-    if (m_handle != nullptr)
+    if (io_handle != nullptr)
     {
-        m_handle->EnterCall();
-    }
-}
-
-CallHold::Count::~Count()
-{
-    if (m_handle != nullptr)
-    {
-        m_handle->LeaveCall();
+        m_counted.emplace(*io_handle);
     }
 }
 

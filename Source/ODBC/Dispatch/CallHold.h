@@ -1,11 +1,13 @@
 #pragma once
 
 #include "ODBC/Dispatch/WideOutputString.h"
+#include "ODBC/Handles/ODBCHandle.h"
 #include "Support/CriticalSectionLock.h"
 
 #include <sql.h>
 
 #include <cstdint>
+#include <optional>
 
 namespace Orvik {
 
@@ -18,18 +20,17 @@ namespace ODBC {
 class Connection;
 class Descriptor;
 class DiagManager;
-class ODBCHandle;
 class Statement;
 
 /// Holds a handle as one of its calls does, for what an entry point does around a member of the
 /// handle: an ANSI form converting the member's outputs, or the posting of a failure that
 /// escaped the call. The call is counted on a statement or connection, as the handle's frames
-/// count theirs, and the handle's call lock is held, both for the hold's whole life (the member
-/// counts itself and takes the lock again, as its holder may), so that neither a call on another
-/// thread nor a cancel that finds no call begins between the member's end and what is posted
-/// after it; a post also takes the lock under which a connection's calls clear their diagnostics,
-/// which a call that skips the connection-wide lock takes alone. What is posted so lands in this
-/// call's records only, and no other call clears it or reports it as its own.
+/// count theirs, and the handle's call lock is held, both for the hold's whole life (the member's
+/// count is the hold's, and it takes the lock again, as its holder may), so that neither a call
+/// on another thread nor a cancel that finds no call begins between the member's end and what is
+/// posted after it; a post also takes the lock under which a connection's calls clear their
+/// diagnostics, which a call that skips the connection-wide lock takes alone. What is posted so
+/// lands in this call's records only, and no other call clears it or reports it as its own.
 class CallHold
 {
 public:
@@ -71,13 +72,9 @@ private:
     {
     public:
         explicit Count(ODBCHandle* io_handle);
-        ~Count();
-
-        Count(const Count&) = delete;
-        Count& operator=(const Count&) = delete;
 
     private:
-        ODBCHandle* m_handle;
+        std::optional<ODBCHandle::CountedCall> m_counted;
     };
 
     Count m_count;

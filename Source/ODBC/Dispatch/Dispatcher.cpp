@@ -79,6 +79,9 @@ SQLRETURN Dispatcher::Run(const char* in_functionName,
                           const Operations& in_operations,
                           ThreadPool& io_pool)
 {
+    // Counted before the dispatch lock, which a synchronous call on the handle holds throughout,
+    // to the end of what is posted below: a cancel reaches the call also while it waits there.
+    const ODBCHandle::CountedCall counted(io_handle);
     try
     {
         // A statement without asynchronous execution has no task to poll, collect or start: the

@@ -10,6 +10,7 @@
 #include <sql.h>
 
 #include <new>
+#include <optional>
 #include <type_traits>
 
 namespace Orvik {
@@ -17,10 +18,11 @@ namespace ODBC {
 
 /// The frame of an exported function that is not dispatched: it finds the object behind the
 /// handle and counts the call on it in one step (SQL_INVALID_HANDLE, nothing posted, when there
-/// is none or its free went ahead), refuses it while an asynchronous call on the handle is not
-/// yet collected (a Refusal beside that call's records; only the cancel functions pass), runs the
-/// body on the caller's thread and returns its result;
-/// the count lasts until the failure is posted. The handle methods post their own failures; what
+/// is none or its free went ahead), counts it too in a statement's or connection's own count,
+/// which its cancel reads (but for the cancels themselves), refuses it while an asynchronous call
+/// on the handle is not yet collected (a Refusal beside that call's records; only the cancel
+/// functions pass), runs the body on the caller's thread and returns its result; the counts
+/// last until the failure is posted. The handle methods post their own failures; what
 /// still escapes becomes the handle's one record and SQL_ERROR, so that nothing thrown leaves
 /// the library. The function name goes to the lookup's and the poster's log lines.
 class EntryFrame
@@ -42,20 +44,22 @@ public:
         Poster m_poster;
         /// Whether the call runs beside a pending asynchronous call: only the cancel functions.
         bool m_passesPendingCall;
+        /// Whether the call is counted on its statement or connection: all but the cancels.
+        bool m_isCounted;
     };
 
     static constexpr HandleKind<Environment> ENVIRONMENT{&CInterface::EnterEnvironment,
-                                                         &CInterface::PostEnvironmentError, true};
+                                                         &CInterface::PostEnvironmentError, true, false};
     static constexpr HandleKind<Connection> CONNECTION{&CInterface::EnterConnection, &CInterface::PostConnectionError,
-                                                       false};
+                                                       false, true};
     static constexpr HandleKind<Statement> STATEMENT{&CInterface::EnterStatement, &CInterface::PostStatementError,
-                                                     false};
+                                                     false, true};
     static constexpr HandleKind<Descriptor> DESCRIPTOR{&CInterface::EnterDescriptor, &CInterface::PostDescriptorError,
-                                                       true};
+                                                       true, false};
     static constexpr HandleKind<Connection> CANCEL_CONNECTION{&CInterface::EnterConnection,
-                                                              &CInterface::PostConnectionError, true};
+                                                              &CInterface::PostConnectionError, true, false};
     static constexpr HandleKind<Statement> CANCEL_STATEMENT{&CInterface::EnterStatement,
-                                                            &CInterface::PostStatementError, true};
+                                                            &CInterface::PostStatementError, true, false};
 
     /// Runs in_body (Object& -> SQLRETURN) on the object behind in_handle; whatever it throws is
     /// posted as "GenErr" (HY000).
@@ -79,8 +83,10 @@ public:
                                    Body in_body) noexcept
     {
         const CallBegun begun;
-        // Outside the try: the posters below find the object again while the call still counts.
+        // Outside the try: the posters below find the object again while the call still counts,
+        // on its slot and on the object's own count.
         HandleEntry entry;
+        std::optional<ODBCHandle::CountedCall> counted;
         try
         {
             entry = in_kind.m_enter(in_handle, in_functionName);
@@ -91,6 +97,10 @@ public:
             Object& object = *static_cast<Object*>(entry.GetObject());
             if constexpr (std::is_base_of<ODBCHandle, Object>::value)
             {
+                if (in_kind.m_isCounted)
+                {
+                    counted.emplace(object);
+                }
                 if (!in_kind.m_passesPendingCall && object.HasPendingTask())
                 {
                     return Refusal::Post(object.GetDiagManager(), nullptr, "EntryFrame", in_functionName);
@@ -98,11 +108,11 @@ public:
             }
             else if constexpr (std::is_same<Object, Descriptor>::value)
             {
-                // An implicit descriptor's statement lives while the descriptor's entry counts.
+                // An implicit descriptor's call counts on its statement, which lives while the
+                // descriptor's entry counts.
                 if (ODBCHandle* owner = object.GetOwnerHandle())
                 {
-                    const ODBCHandle::CountedCall counted(*owner);
-                    return in_body(object);
+                    counted.emplace(*owner);
                 }
             }
             return in_body(object);

@@ -218,9 +218,9 @@ SQLRETURN Connection::WithWarnings(SQLRETURN in_result)
     return in_result == SQL_SUCCESS && m_diagnostics->HasWarning() ? SQL_SUCCESS_WITH_INFO : in_result;
 }
 
-void Connection::LeaveCall()
+void Connection::ForgetCancel()
 {
-    m_calls.Leave(m_cancelLock, [this] { m_dsiConnection->ClearCancel(); });
+    m_dsiConnection->ClearCancel();
 }
 
 bool Connection::IsRunning()

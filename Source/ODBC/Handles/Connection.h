@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ODBC/Handles/HandleCalls.h"
 #include "ODBC/Handles/ODBCHandle.h"
 #include "Support/CriticalSection.h"
 #include "Support/IndexedList.h"
@@ -203,11 +202,6 @@ public:
     /// collected.
     bool IsRunning();
 
-    // ODBCHandle: a task from its start until it is collected, and a call that begins outside
-    // the connection's own frames, are counted as the frames count theirs.
-    void EnterCall() override { m_calls.Enter(m_cancelLock); }
-    void LeaveCall() override;
-
     /// The data source that a connect call is about to connect to: the "DSN" setting, empty
     /// without one. SQL_DATA_SOURCE_NAME answers it once the call returns.
     void SetDataSourceName(const Support::orvik_wstring& in_name);
@@ -228,10 +222,6 @@ public:
 
     /// The connection-wide lock, which some statement functions take before their own.
     Support::CriticalSection& GetConnectionLock() { return m_connectionLock; }
-
-    /// The lock SQLCancelHandle takes, and the frames while they clear the diagnostics (see
-    /// CallHold).
-    Support::CriticalSection& GetCancelLock() { return m_cancelLock; }
 
     /// Logs the entrance of in_method of in_class at TRACE.
     void LogEntrance(const char* in_class, const char* in_method);
@@ -255,6 +245,9 @@ private:
     /// Clears the diagnostics at the start of a call, unless it is this connection's task,
     /// whose start cleared them.
     void ClearForCall();
+
+    // ODBCHandle: the data-store connection's cancel goes once the calls it came for have ended.
+    void ForgetCancel() override;
 
     /// SQL_SUCCESS_WITH_INFO for SQL_SUCCESS when a warning was posted.
     SQLRETURN WithWarnings(SQLRETURN in_result);
@@ -282,7 +275,6 @@ private:
     Support::IndexedList<std::unique_ptr<ExplicitAppDescriptor>> m_descriptors;
     Support::CriticalSection m_connectionLock;
     Support::CriticalSection m_descriptorListLock;
-    Support::CriticalSection m_cancelLock;
     Support::CriticalSection m_infoLock;
     Support::CriticalSection m_statementListLock;
     Support::IndexedList<std::unique_ptr<Statement>> m_statements;
@@ -291,7 +283,6 @@ private:
     // The claimed slots of the frees of its statements and descriptors that went ahead and have
     // not yet destroyed them (HandleFree). Guarded by m_statementListLock.
     Support::IndexedList<HandleSlot*> m_freesUnderWay;
-    HandleCalls m_calls;
     bool m_isDeferredAutocommitOff = false;
     bool m_areStatementsAsync = false;
     // Whether AddStatement takes statements: from a connect until a disconnect frees them. Read

@@ -187,7 +187,12 @@ Statement::~Statement()
 template <typename Call>
 SQLRETURN Statement::Run(const char* in_method, uint8_t in_traits, const char* in_step, Call in_call)
 {
-    const CountedCall counted(*this);
+    // The calls made once a row or a cell are counted once, by their dispatcher.
+    std::optional<CountedCall> counted;
+    if ((in_traits & DISPATCHED) == 0 || GetSlot() == nullptr)
+    {
+        counted.emplace(*this);
+    }
     const bool takesConnectionLock = (in_traits & CONNECTION_LOCK) != 0;
     std::optional<CriticalSectionLock> connectionLock;
     if (takesConnectionLock && !Driver::IsConnectionLockSkipped())
@@ -199,6 +204,10 @@ SQLRETURN Statement::Run(const char* in_method, uint8_t in_traits, const char* i
         StepHook::ReportStep("GetConnectionLock_", in_step);
     }
     CriticalSectionLock statementLock(m_statementLock);
+    if (m_calls.HasRequest())
+    {
+        TakeDataStore();
+    }
     if (in_step != nullptr && !takesConnectionLock)
     {
         StepHook::ReportStep(in_step);
@@ -208,7 +217,10 @@ SQLRETURN Statement::Run(const char* in_method, uint8_t in_traits, const char* i
     {
         // SQLExecDirectW's entrance keeps the name log readers have always searched for.
         LogEntrance(LOG_CLASS, std::strcmp(in_method, "SQLExecDirectW") == 0 ? "SQLExectDirectW" : in_method);
-        ClearForCall();
+        if ((in_traits & KEEPS_RECORDS) == 0)
+        {
+            ClearForCall();
+        }
         if ((in_traits & CANCELABLE) != 0)
         {
             // A cancel that came while the call waited for its locks ends it before it begins.
@@ -230,19 +242,31 @@ SQLRETURN Statement::Run(const char* in_method, uint8_t in_traits, const char* i
 template <typename Call>
 SQLRETURN Statement::RunDispatched(const char* in_method, Call in_call)
 {
-    // Uncounted, the call would run on a statement that a free on another thread may destroy.
-    assert(GetSlot() == nullptr || IsCounted());
-    return Run(in_method, CANCELABLE, nullptr, in_call);
+    // Uncounted, the call would run on a statement that a free on another thread may destroy, and
+    // that a cancel would take for idle.
+    assert(GetSlot() == nullptr || (IsCounted() && FindOwnCall() != nullptr));
+    return Run(in_method, CANCELABLE | DISPATCHED, nullptr, in_call);
 }
 
-void Statement::LeaveCall()
+void Statement::ForgetCancel()
 {
-    m_calls.Leave(m_cancelLock, [this] {
-        if (m_dsiStatement)
-        {
-            m_dsiStatement->ClearCancel();
-        }
-    });
+    if (m_dsiStatement)
+    {
+        m_dsiStatement->ClearCancel();
+    }
+}
+
+void Statement::TakeDataStore()
+{
+    // Only the call that holds the statement lock works with the data store: a cancel for calls
+    // that wait for the lock, or have left it, is not this call's. Those it reached that are
+    // cancelable end before they reach the data store; the others finish as they would have.
+    const HandleCalls::Ticket* own = FindOwnCall();
+    CriticalSectionLock cancelLock(m_cancelLock);
+    if (own != nullptr && !m_calls.IsReached(*own) && m_calls.HasRequest() && m_dsiStatement)
+    {
+        m_dsiStatement->ClearCancel();
+    }
 }
 
 void Statement::ClearForCall()
@@ -585,6 +609,8 @@ SQLRETURN Statement::SQLRowCount(SQLLEN* out_count)
 
 SQLRETURN Statement::SQLSetCursorNameW(SQLWCHAR* in_name, SQLSMALLINT in_nameLength)
 {
+    // One call to the end, also while it waits for the connection's statement list.
+    const CountedCall counted(*this);
     orvik_wstring name;
     const SQLRETURN result = Run("SQLSetCursorNameW", PLAIN, nullptr, [&] {
         name = m_state->SQLSetCursorNameW(in_name, in_nameLength);
@@ -627,19 +653,12 @@ SQLRETURN Statement::SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER in_valu
 
 SQLRETURN Statement::EndTransaction(SQLSMALLINT in_completionType, bool in_flag)
 {
-    CriticalSectionLock statementLock(m_statementLock);
-    CriticalSectionLock cancelLock(m_cancelLock);
-    try
-    {
-        LogEntrance(LOG_CLASS, "EndTransaction");
+    // A call of the connection's on the statement, counted as the statement's own.
+    return Run("EndTransaction", PLAIN | KEEPS_RECORDS, nullptr, [&] {
         StatementStateResult result = m_state->EndTransaction(in_completionType, in_flag);
         SetState(std::move(result.m_nextState));
-        return WithWarnings(result.m_returnCode);
-    }
-    catch (...)
-    {
-        return PostFailure("EndTransaction");
-    }
+        return result.m_returnCode;
+    });
 }
 
 SQLRETURN Statement::ExecuteCatalogFunction(int32_t in_functionId, const std::vector<Variant>& in_arguments)
@@ -709,7 +728,12 @@ bool Statement::IsInCall()
 
 bool Statement::IsCancelRequested()
 {
-    return m_calls.IsRequested();
+    if (!m_calls.HasRequest())
+    {
+        return false;
+    }
+    const HandleCalls::Ticket* own = FindOwnCall();
+    return own == nullptr || m_calls.IsReached(*own);
 }
 
 void Statement::ThrowIfCanceled()

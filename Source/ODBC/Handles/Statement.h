@@ -3,7 +3,6 @@
 #include "ODBC/Attributes/StatementAttrTypes.h"
 #include "ODBC/Descriptors/IDescriptorDeleteListener.h"
 #include "ODBC/Descriptors/IRowDescriptorOwner.h"
-#include "ODBC/Handles/HandleCalls.h"
 #include "ODBC/Handles/HandleGenerator.h"
 #include "ODBC/Handles/ODBCHandle.h"
 #include "Support/CriticalSection.h"
@@ -49,13 +48,16 @@ class StatementState;
 /// owns it.
 ///
 /// Every member runs in one frame: the call is counted (HandleCalls) from its start, before it
-/// waits for any lock, to its end, and takes the cancel lock only for a moment, so that SQLCancel,
+/// waits for any lock, to its end (from the entry point or dispatcher that began it, see
+/// ODBCHandle::CountedCall), and takes the cancel lock only for a moment, so that SQLCancel,
 /// which takes only the cancel lock, runs beside it on another thread and reaches it even while it
 /// still waits for its locks. The cancelable members (execution, fetching, describing, data at
 /// execution, catalog functions) then end with HY008; the others finish as they would have. A
-/// cancel that finds no call counted acts alone: a call that begins meanwhile waits for it. Locks,
-/// outermost first: the connection-wide lock (SQLCloseCursor, SQLFreeStmt, SQLMoreResults and
-/// SQLPrepareW, unless the driver skips it), the statement lock, the cancel lock.
+/// cancel reaches only the calls counted when it comes: a call that begins later is not canceled
+/// by it, and the data store's cancel is the reached calls' alone. A cancel that finds no call
+/// counted acts alone: a call that begins meanwhile waits for it. Locks, outermost first: the
+/// connection-wide lock (SQLCloseCursor, SQLFreeStmt, SQLMoreResults and SQLPrepareW, unless the
+/// driver skips it), the statement lock, the cancel lock.
 ///
 /// The members its connection calls are virtual, so that tests of the connection can stand a
 /// statement of their own in (made through an installed maker, on the hollow constructor).
@@ -100,12 +102,13 @@ public:
                                SQLLEN in_bufferLength,
                                SQLLEN* in_lengthOrIndicator);
 
-    /// Takes only the cancel lock and never waits for a call. With a call counted (running,
-    /// waiting for its locks or queued as a task), it asks the data store to cancel and leaves
-    /// the diagnostics, which are the call's, alone (its own errors are then only logged); the
-    /// cancelable calls counted until the last of them ends end with HY008. With none, it clears
-    /// the diagnostics and acts on the state (as an ODBC 2 application's SQLFreeStmt(SQL_CLOSE)
-    /// on a cursor), while every call that begins meanwhile waits.
+    /// Takes only the cancel lock and never waits for a call. With calls counted (running,
+    /// waiting for their locks or queued as a task), it asks the data store to cancel and leaves
+    /// the diagnostics, which are the calls', alone (its own errors are then only logged); of
+    /// those calls, the cancelable ones end with HY008, and a call that begins later is not
+    /// canceled. With none, it clears the diagnostics and acts on the state (as an ODBC 2
+    /// application's SQLFreeStmt(SQL_CLOSE) on a cursor), while every call that begins meanwhile
+    /// waits.
     SQLRETURN SQLCancel();
 
     virtual SQLRETURN SQLCloseCursor();
@@ -195,20 +198,14 @@ public:
     /// Whether a call is counted: it runs, waits for its locks, or is queued as a task.
     bool IsInCall();
 
-    /// Whether SQLCancel came for the cancelable calls counted now; while it handles one, whether
-    /// it aims at such a call.
+    /// Whether SQLCancel came for the call that the calling thread makes on the statement; on a
+    /// thread that makes none (SQLCancel's own, while it handles one), whether a cancel came for
+    /// a call still counted.
     bool IsCancelRequested();
 
     /// Throws OperationCanceledException "OperationCanceled" (HY008) when SQLCancel came for the
     /// cancelable call that runs.
     void ThrowIfCanceled();
-
-    // ODBCHandle: a call that begins outside the statement's own frames (an execution waiting
-    // for its connection, an ANSI form around its wide member) and a task, from its start until
-    // it is collected, are counted as the frames count theirs: a cancel that comes once a task
-    // has run is too late for it.
-    void EnterCall() override { m_calls.Enter(m_cancelLock); }
-    void LeaveCall() override;
 
     /// Clears the diagnostics at the start of a call, unless the call is this statement's task:
     /// the diagnostics were cleared when it was started, and a refused free posted since stays.
@@ -256,8 +253,6 @@ public:
     /// Nothing without a query manager (the allocated state), else what it describes.
     bool GetDescribedColumns(const DSI::IColumns*& out_columns) override;
 
-    /// The lock SQLCancel takes (see CallHold).
-    Support::CriticalSection& GetCancelLock() { return m_cancelLock; }
     bool IsUsingBookmarks() override;
 
     /// One of the four current descriptors.
@@ -294,7 +289,12 @@ private:
         /// Takes the connection-wide lock first, unless the driver skips it.
         CONNECTION_LOCK = 1,
         /// Ends with HY008 when a cancel reaches it, before it begins or while it runs.
-        CANCELABLE = 2
+        CANCELABLE = 2,
+        /// Leaves the diagnostics as they are.
+        KEEPS_RECORDS = 4,
+        /// Only the dispatcher begins it, and counted it (but on a statement never registered,
+        /// which tests call directly).
+        DISPATCHED = 8
     };
 
     /// The frame of every member. in_step, when given, is reported once the call has its locks:
@@ -312,6 +312,12 @@ private:
     /// SetState's work for a new state.
     void InstallState(std::unique_ptr<StatementState>&& io_next);
 
+    /// Clears the data store's cancel for the call that has just taken the statement lock, when
+    /// it came for other calls only: those wait for the lock, or have left it.
+    void TakeDataStore();
+
+    // ODBCHandle: the data-store statement's cancel goes once the calls it came for have ended.
+    void ForgetCancel() override;
 
     /// SQL_SUCCESS_WITH_INFO for SQL_SUCCESS when a warning was posted.
     SQLRETURN WithWarnings(SQLRETURN in_result);
@@ -348,8 +354,6 @@ private:
     AppDescriptorBase* m_currentAPD = nullptr;
     AppDescriptorBase* m_currentARD = nullptr;
     Support::CriticalSection m_statementLock;
-    Support::CriticalSection m_cancelLock;
-    HandleCalls m_calls;
     std::unique_ptr<QueryManager> m_queryManager;
     Support::CriticalSection m_cursorNameLock;
     Support::orvik_wstring m_cursorName;

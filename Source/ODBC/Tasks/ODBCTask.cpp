@@ -41,6 +41,8 @@ void ODBCTask::Run()
     t_taskOwner = m_ownerHandle;
     try
     {
+        // The call's count began with the task: a cancel since then reached it.
+        const ODBCHandle::TaskCall call(m_ownerHandle);
         result = Call();
     }
     catch (const ErrorException& e)

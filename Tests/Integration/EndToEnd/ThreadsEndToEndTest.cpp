@@ -291,6 +291,11 @@ TEST(ThreadsEndToEndTest, CancelsAgainstReadsReachThemOrComeWhollyBeforeOrAfter)
     }
 }
 
+TEST(ThreadsEndToEndTest, ACancelReachesACursorNamingWaitingForTheStatementList)
+{
+    Scenarios().CancelReachesACursorNamingWaitingForTheStatementList(CancelInTheDriver);
+}
+
 TEST(ThreadsEndToEndTest, TheProcessEndsWhileAThreadCalls)
 {
     HandleLifetimeScenarios::RunsEndCleanly(

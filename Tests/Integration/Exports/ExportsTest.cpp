@@ -564,6 +564,27 @@ TEST(ExportsThreadsTest, CancelsAgainstReadsReachThemOrComeWhollyBeforeOrAfter)
     }
 }
 
+// A cancel reaches the calls counted when it comes, whatever they wait for, and only those.
+
+TEST(ExportsThreadsTest, ACancelReachesACallWaitingBehindAFetch)
+{
+    for (const bool isAsynchronous : {false, true})
+    {
+        SCOPED_TRACE(isAsynchronous ? "asynchronous execution on" : "asynchronous execution off");
+        Scenarios().CancelReachesACallWaitingBehindAFetch(isAsynchronous);
+    }
+}
+
+TEST(ExportsThreadsTest, ACancelReachesACursorNamingWaitingForTheStatementList)
+{
+    Scenarios().CancelReachesACursorNamingWaitingForTheStatementList();
+}
+
+TEST(ExportsThreadsTest, ACancelReachesOnlyTheCallsCountedWhenItCame)
+{
+    Scenarios().CancelReachesOnlyTheCallsCountedWhenItCame();
+}
+
 TEST(ExportsThreadsTest, TwoThreadsExecuteAndReadDiagnosticsOnOneConnection)
 {
     Scenarios().TwoThreadsExecuteAndReadDiagnosticsOnOneConnection(200, true);

@@ -261,6 +261,168 @@ bool IsWaitingOnAFutex(pid_t in_thread)
 /// The driver's step between two blocks of a rowset's rows, where a fetch looks for a cancel.
 constexpr char NEXT_BLOCK_STEP[] = "FetchRows_NextBlock";
 
+/// A call made on a thread of its own, whose return code is read once it has ended.
+class CallOnThread
+{
+public:
+    explicit CallOnThread(std::function<SQLRETURN()> in_call)
+        : m_thread([this, in_call] {
+              m_threadId = ThreadId();
+              m_result = in_call();
+              m_isDone = true;
+          })
+    {
+    }
+
+    ~CallOnThread() { Join(); }
+
+    CallOnThread(const CallOnThread&) = delete;
+    CallOnThread& operator=(const CallOnThread&) = delete;
+
+    /// Whether the call waits for a lock: seen waiting on a futex twice in a row, so that a short
+    /// wait on the way is not taken for it, within a bound. False once the call has ended.
+    bool IsWaiting() const
+    {
+        const Clock::time_point deadline = Clock::now() + BOUND;
+        int waitsSeen = 0;
+        while (waitsSeen < 2 && !m_isDone && Clock::now() < deadline)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            waitsSeen = m_threadId != 0 && IsWaitingOnAFutex(m_threadId) ? waitsSeen + 1 : 0;
+        }
+        return waitsSeen == 2 && !m_isDone;
+    }
+
+    bool IsDone() const { return m_isDone; }
+
+    /// The call's return code, once it has ended.
+    SQLRETURN Join()
+    {
+        if (m_thread.joinable())
+        {
+            m_thread.join();
+        }
+        return m_result;
+    }
+
+private:
+    std::atomic<pid_t> m_threadId{0};
+    std::atomic<bool> m_isDone{false};
+    SQLRETURN m_result = SQL_ERROR;
+    // Last: the thread starts once the rest is made.
+    std::thread m_thread;
+};
+
+/// A call made on a thread of its own that reports its steps to a host of its own: it is held at
+/// the first step named in_step until released, and goes on at once at every other.
+class HeldCall
+{
+public:
+    HeldCall(std::function<SQLRETURN()> in_call, std::string in_step)
+        : m_step(std::move(in_step)),
+          m_thread([this, in_call] {
+              m_host.Attach();
+              m_result = in_call();
+              m_host.Detach();
+              m_isDone = true;
+          })
+    {
+    }
+
+    ~HeldCall() { Release(); }
+
+    HeldCall(const HeldCall&) = delete;
+    HeldCall& operator=(const HeldCall&) = delete;
+
+    /// Whether the call reached its step, within a bound; false when it ended first.
+    bool IsHeld()
+    {
+        const Clock::time_point deadline = Clock::now() + BOUND;
+        while (!m_isHeld && !m_isDone && Clock::now() < deadline)
+        {
+            const std::string step = m_host.Next(std::chrono::milliseconds(10));
+            m_isHeld = step == m_step;
+            if (!step.empty() && !m_isHeld)
+            {
+                m_host.Go();
+            }
+        }
+        return m_isHeld;
+    }
+
+    bool IsDone() const { return m_isDone; }
+
+    /// Lets the call go on to its end; its return code.
+    SQLRETURN Release()
+    {
+        if (!m_thread.joinable())
+        {
+            return m_result;
+        }
+        if (m_isHeld)
+        {
+            m_host.Go();
+        }
+        const Clock::time_point deadline = Clock::now() + BOUND;
+        while (!m_isDone && Clock::now() < deadline)
+        {
+            if (!m_host.Next(std::chrono::milliseconds(10)).empty())
+            {
+                m_host.Go();
+            }
+        }
+        // A call still reporting goes on without the host.
+        m_host.Close();
+        m_thread.join();
+        return m_result;
+    }
+
+private:
+    const std::string m_step;
+    StepHost m_host;
+    bool m_isHeld = false;
+    std::atomic<bool> m_isDone{false};
+    SQLRETURN m_result = SQL_ERROR;
+    // Last: the thread starts once the rest is made.
+    std::thread m_thread;
+};
+
+/// Makes the server answer in_text (a literal) with in_rows rows of one integer column, 0 upwards.
+void CanIntegers(TestServer& io_server, const char* in_text, SQLULEN in_rows)
+{
+    ASSERT_EQ(io_server
+                  .Control("POST", "/canned",
+                           std::string(R"({"stmt":")") + in_text + R"(","generate":{"rows":)" + std::to_string(in_rows)
+                               + R"(,"types":["integer"]}})")
+                  .status,
+              200);
+}
+
+/// Binds column 1 of in_statement, as integers, to a rowset of io_values' size.
+void BindRowset(const OdbcApi& in_api,
+                SQLHSTMT in_statement,
+                std::vector<SQLINTEGER>& io_values,
+                std::vector<SQLLEN>& io_indicators)
+{
+    EXPECT_EQ(in_api.SQLSetStmtAttr(in_statement, SQL_ATTR_ROW_ARRAY_SIZE,
+                                    reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(io_values.size())), 0),
+              SQL_SUCCESS);
+    EXPECT_EQ(in_api.SQLBindCol(in_statement, 1, SQL_C_SLONG, io_values.data(), 0, io_indicators.data()), SQL_SUCCESS);
+}
+
+/// in_call, made again while it answers SQL_STILL_EXECUTING (an asynchronous call polled until
+/// it has ended), within a bound; its last return code.
+SQLRETURN Polled(const std::function<SQLRETURN()>& in_call)
+{
+    const Clock::time_point deadline = Clock::now() + BOUND;
+    SQLRETURN result = SQL_STILL_EXECUTING;
+    while (result == SQL_STILL_EXECUTING && Clock::now() < deadline)
+    {
+        result = in_call();
+    }
+    return result;
+}
+
 /// How a rowset of the generated integers (row n holds n, from 0) looks after its first
 /// in_converted rows were fetched: "" when those rows have status SQL_ROW_SUCCESS, their value and
 /// the indicator 4, and every later row SQL_ROW_NOROW and an untouched value and indicator (-1);
@@ -1692,6 +1854,128 @@ void HandleLifetimeScenarios::CancelsAgainstReads(SQLINTEGER in_version,
         cancels.erase(SQL_SUCCESS_WITH_INFO);
     }
     EXPECT_TRUE(cancels.empty()) << ::testing::PrintToString(cancels);
+}
+
+void HandleLifetimeScenarios::CancelReachesACursorNamingWaitingForTheStatementList(
+    SQLRETURN (*in_driverCancel)(SQLHSTMT))
+{
+    constexpr SQLULEN ROWS = 2048;
+    CanIntegers(m_server, "select 4936", ROWS);
+    Session session(m_api, m_connectionString);
+    ASSERT_TRUE(session.IsConnected());
+    // Allocated first, the fetching statement is the first that the connection makes asynchronous.
+    const SQLHSTMT fetching = session.NewStatement();
+    const SQLHSTMT naming = session.NewStatement();
+    const std::function<SQLRETURN()> cancel = CancelOf(m_api, session.Connection(), naming, in_driverCancel);
+    std::vector<SQLINTEGER> values(ROWS, -1);
+    std::vector<SQLLEN> indicators(ROWS, -1);
+    BindRowset(m_api, fetching, values, indicators);
+    session.Execute(fetching, "select 4936");
+
+    HeldCall fetch([&] { return m_api.SQLFetch(fetching); }, NEXT_BLOCK_STEP);
+    const bool isFetchHeld = fetch.IsHeld();
+    CallOnThread asynchronous([&] {
+        return m_api.SQLSetConnectAttr(session.Connection(), SQL_ATTR_ASYNC_ENABLE,
+                                       reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_ON), 0);
+    });
+    const bool isListHeld = isFetchHeld && asynchronous.IsWaiting();
+    CallOnThread named([&] { return m_api.SQLSetCursorName(naming, Text("c4936"), SQL_NTS); });
+    const bool isNamingWaiting = isListHeld && named.IsWaiting();
+    // A cancel that finds no call stops at its idle step.
+    HeldCall canceling(cancel, "IdleCancel");
+    const bool isIdle = isNamingWaiting && canceling.IsHeld();
+    const bool hasReturnedBeforeTheNaming = canceling.IsDone() && !named.IsDone();
+    const SQLRETURN canceled = canceling.Release();
+    fetch.Release();
+    const SQLRETURN asynchronousResult = asynchronous.Join();
+    const std::string namedOutcome = Outcome(m_api, named.Join(), SQL_HANDLE_STMT, naming);
+    EXPECT_EQ(m_server.Control("POST", "/canned/clear", "{}").status, 200);
+
+    ASSERT_TRUE(isFetchHeld) << "the fetch reported no step between two blocks of rows";
+    ASSERT_TRUE(isListHeld) << "SQLSetConnectAttr did not wait for the fetching statement";
+    ASSERT_TRUE(isNamingWaiting) << "SQLSetCursorName did not wait for the statement list";
+    EXPECT_FALSE(isIdle) << "the cancel found no call while SQLSetCursorName waited";
+    EXPECT_TRUE(hasReturnedBeforeTheNaming) << "the cancel waited for the naming";
+    EXPECT_EQ(canceled, SQL_SUCCESS);
+    EXPECT_EQ(asynchronousResult, SQL_SUCCESS);
+    EXPECT_EQ(namedOutcome, "0 ");
+}
+
+void HandleLifetimeScenarios::CancelReachesACallWaitingBehindAFetch(bool in_isAsynchronous)
+{
+    constexpr SQLULEN ROWS = 2048;
+    CanIntegers(m_server, "select 4935", ROWS);
+    Session session(m_api, m_connectionString);
+    ASSERT_TRUE(session.IsConnected());
+    const SQLHSTMT statement = in_isAsynchronous ? session.NewAsynchronousStatement() : session.NewStatement();
+    std::vector<SQLINTEGER> values(ROWS, -1);
+    std::vector<SQLLEN> indicators(ROWS, -1);
+    BindRowset(m_api, statement, values, indicators);
+    // Prepared, the statement has its parameters counted also once a cancel closed its cursor.
+    ASSERT_EQ(Polled([&] { return m_api.SQLPrepare(statement, Text("select 4935"), SQL_NTS); }), SQL_SUCCESS);
+    ASSERT_EQ(Polled([&] { return m_api.SQLExecute(statement); }), SQL_SUCCESS);
+
+    // A fetch never runs as a task: it holds the statement, and with asynchronous execution on
+    // also the statement's dispatch, for its whole run.
+    HeldCall fetch([&] { return m_api.SQLFetch(statement); }, NEXT_BLOCK_STEP);
+    const bool isFetchHeld = fetch.IsHeld();
+    SQLSMALLINT parameters = -1;
+    CallOnThread counting([&] { return m_api.SQLNumParams(statement, &parameters); });
+    const bool isCountWaiting = isFetchHeld && counting.IsWaiting();
+    const SQLRETURN canceled = isCountWaiting ? m_api.SQLCancel(statement) : SQL_ERROR;
+    const SQLRETURN fetched = fetch.Release();
+    // The count ends last, after the fetch has let the statement go: the records are its own.
+    const std::string counted = Outcome(m_api, counting.Join(), SQL_HANDLE_STMT, statement);
+    EXPECT_EQ(m_server.Control("POST", "/canned/clear", "{}").status, 200);
+
+    ASSERT_TRUE(isFetchHeld) << "the fetch reported no step between two blocks of rows";
+    ASSERT_TRUE(isCountWaiting) << "SQLNumParams did not wait for the fetch, and ended with " << counted;
+    EXPECT_EQ(canceled, SQL_SUCCESS);
+    EXPECT_EQ(fetched, SQL_ERROR);
+    EXPECT_EQ(counted, "-1 HY008");
+}
+
+void HandleLifetimeScenarios::CancelReachesOnlyTheCallsCountedWhenItCame()
+{
+    struct Held
+    {
+        const char* m_name;
+        const char* m_step;
+        std::function<SQLRETURN(SQLHSTMT)> m_call;
+        const char* m_outcome;
+    };
+    const Held helds[] = {
+        {"SQLFreeStmt(SQL_CLOSE)", "GetConnectionLock_SQLFreeStmt",
+         [&](SQLHSTMT in_statement) { return m_api.SQLFreeStmt(in_statement, SQL_CLOSE); }, "0 "},
+        {"SQLPrepare", "GetConnectionLock_SQLPrepare",
+         [&](SQLHSTMT in_statement) { return m_api.SQLPrepare(in_statement, Text("select 4937"), SQL_NTS); },
+         "-1 HY008"},
+    };
+    Session session(m_api, m_connectionString);
+    ASSERT_TRUE(session.IsConnected());
+    for (const Held& held : helds)
+    {
+        for (int delay = 1; delay <= 5; ++delay)
+        {
+            SCOPED_TRACE(std::string(held.m_name) + ", executed " + std::to_string(delay) + " ms after the cancel");
+            const SQLHSTMT statement = session.NewStatement();
+            HeldCall holding([&] { return held.m_call(statement); }, held.m_step);
+            const bool isHeld = holding.IsHeld();
+            const SQLRETURN canceled = isHeld ? m_api.SQLCancel(statement) : SQL_ERROR;
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            const SQLRETURN result = m_api.SQLExecDirect(statement, Text("select 4938"), SQL_NTS);
+            // Read while the held call still waits: the records are the execution's.
+            const std::string executed = Outcome(m_api, result, SQL_HANDLE_STMT, statement);
+            const bool isStillHeld = !holding.IsDone();
+            const std::string heldOutcome = Outcome(m_api, holding.Release(), SQL_HANDLE_STMT, statement);
+            ASSERT_TRUE(isHeld) << "the call reported no step " << held.m_step;
+            EXPECT_TRUE(isStillHeld);
+            EXPECT_EQ(canceled, SQL_SUCCESS);
+            EXPECT_EQ(executed, "0 ");
+            EXPECT_EQ(heldOutcome, held.m_outcome);
+            EXPECT_EQ(m_api.SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_SUCCESS);
+        }
+    }
 }
 
 void HandleLifetimeScenarios::RunsEndCleanly(const std::vector<std::string>& in_command, int in_runs)

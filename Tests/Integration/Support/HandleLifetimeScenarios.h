@@ -178,6 +178,29 @@ public:
                              int in_rounds,
                              SQLRETURN (*in_driverCancel)(SQLHSTMT) = nullptr);
 
+    /// Statement A fetches a rowset of several blocks, held at its step between two blocks, while
+    /// SQLSetConnectAttr(SQL_ATTR_ASYNC_ENABLE) on the connection, holding the connection's list
+    /// of statements, waits for A, and SQLSetCursorName on statement B, its own part done, waits
+    /// for that list. A cancel of B then reaches the naming: it finds a call (no idle step,
+    /// "IdleCancel") and returns while the naming still waits, which then succeeds.
+    /// in_driverCancel as for CancelsAgainstReads.
+    void CancelReachesACursorNamingWaitingForTheStatementList(SQLRETURN (*in_driverCancel)(SQLHSTMT) = nullptr);
+
+    // Two calls on one statement, which unixODBC does not survive (see below): through the
+    // driver's exports only.
+
+    /// A fetch of a rowset of several blocks is held at its step between two blocks while
+    /// SQLNumParams on the same statement waits behind it: for the statement, or, with
+    /// asynchronous execution on (in_isAsynchronous), for the statement's dispatch. SQLCancel
+    /// then reaches both calls: each ends with HY008.
+    void CancelReachesACallWaitingBehindAFetch(bool in_isAsynchronous);
+
+    /// A call on a statement is held at its first step, before it takes any lock; SQLCancel
+    /// reaches it and returns. An execution on the statement that begins 1 to 5 ms later, while
+    /// the held call still waits, is not canceled and succeeds; the held call, let go, is: a plain
+    /// SQLFreeStmt(SQL_CLOSE) ends as it would have, a cancelable SQLPrepare with HY008.
+    void CancelReachesOnlyTheCallsCountedWhenItCame();
+
     /// Two threads on one connection, in_rounds times each: a failing and a succeeding execution
     /// on a statement of its own, and a failing one on a statement they share when
     /// in_isAStatementShared, each followed by a read of the statement's and the connection's

@@ -35,10 +35,12 @@
     X(SQLGetDiagRec)                                                                                                   \
     X(SQLGetInfo)                                                                                                      \
     X(SQLGetStmtAttr)                                                                                                  \
+    X(SQLNumParams)                                                                                                    \
     X(SQLNumResultCols)                                                                                                \
     X(SQLPrepare)                                                                                                      \
     X(SQLRowCount)                                                                                                     \
     X(SQLSetConnectAttr)                                                                                               \
+    X(SQLSetCursorName)                                                                                                \
     X(SQLSetEnvAttr)                                                                                                   \
     X(SQLSetStmtAttr)
 

@@ -389,14 +389,15 @@ TEST_F(ConnectionStateTest, ACancelLastsAsLongAsTheCallsItCameFor)
     EXPECT_EQ(SQL_SUCCESS, connection.SQLSetConnectAttr(SQL_ATTR_QUIET_MODE, nullptr, 0));
     EXPECT_EQ(clearedBefore, dataStore->m_clearedCancels);
 
-    connection.EnterCall();
+    const HandleCalls::Ticket task = connection.EnterCall();
     EXPECT_TRUE(connection.IsRunning());
     EXPECT_EQ(SQL_SUCCESS, connection.SQLCancelHandle());
     EXPECT_EQ(1, dataStore->m_cancels);
-    // A call beside it ends and forgets nothing: the cancel is the task's too.
+    // A call that begins beside it is not reached, and ends forgetting nothing: the cancel is the
+    // task's.
     EXPECT_EQ(SQL_SUCCESS, connection.SQLSetConnectAttr(SQL_ATTR_QUIET_MODE, nullptr, 0));
     EXPECT_EQ(clearedBefore, dataStore->m_clearedCancels);
-    connection.LeaveCall();
+    connection.LeaveCall(task);
     EXPECT_FALSE(connection.IsRunning());
     EXPECT_EQ(clearedBefore + 1, dataStore->m_clearedCancels);
 }

@@ -271,11 +271,13 @@ inline std::string DescribeParameterValue(DSI::ParameterSource& io_parameter)
     return "x" + hex;
 }
 
-/// The executor of one script.
+/// The executor of one script. in_isCallCanceled is its data-store statement's cancel, which
+/// fails every execution while it stands, as a server's request is never sent then.
 class FakeExecutor : public DSI::IQueryExecutor
 {
 public:
-    explicit FakeExecutor(FakeScript in_script) : m_script(std::move(in_script))
+    FakeExecutor(FakeScript in_script, const std::atomic<bool>& in_isCallCanceled)
+        : m_script(std::move(in_script)), m_isCallCanceled(in_isCallCanceled)
     {
         // A query describes its result set before it runs.
         if (m_script.m_isCanned)
@@ -337,6 +339,10 @@ public:
     {
         ++FakeEngineLog::s_executions;
         m_results.Clear();
+        if (m_isCallCanceled)
+        {
+            throw DSI::OperationCanceledException(2, u"OperationCanceled");
+        }
         if (m_script.m_parameters != 0)
         {
             ReadParameterSets(io_inputs, io_outputs, io_status);
@@ -443,12 +449,16 @@ private:
     FakeScript m_script;
     DSI::DSIResults m_results;
     std::atomic<bool> m_isCanceled{false};
+    const std::atomic<bool>& m_isCallCanceled;
 };
 
 class FakeDataEngine : public DSI::DSIDataEngine
 {
 public:
-    explicit FakeDataEngine(DSI::DSIStatement* in_statement) : DSIDataEngine(in_statement) {}
+    FakeDataEngine(DSI::DSIStatement* in_statement, const std::atomic<bool>& in_isCallCanceled)
+        : DSIDataEngine(in_statement), m_isCallCanceled(in_isCallCanceled)
+    {
+    }
 
     std::unique_ptr<DSI::IQueryExecutor> Prepare(const Support::orvik_wstring& in_sql) override
     {
@@ -461,7 +471,7 @@ public:
         {
             throw Support::ErrorException(Support::DIAG_INVALID_STRING_OR_BUFFER_LENGTH, 117, u"FakeBadLength", -1, -1);
         }
-        return std::make_unique<FakeExecutor>(std::move(script));
+        return std::make_unique<FakeExecutor>(std::move(script), m_isCallCanceled);
     }
 
     std::unique_ptr<DSI::IResult> MakeNewMetadataResult(uint32_t in_tableId,
@@ -484,14 +494,30 @@ public:
     {
         return nullptr;
     }
+
+private:
+    const std::atomic<bool>& m_isCallCanceled;
 };
 
+/// A data-store statement whose cancel stands until it is cleared, for the call that it came for
+/// and every execution after it, as the driver's does.
 class FakeDSIStatement : public DSI::DSIStatement
 {
 public:
     explicit FakeDSIStatement(DSI::DSIConnection* in_connection) : DSIStatement(in_connection, true) {}
 
-    std::unique_ptr<DSI::DSIDataEngine> CreateDataEngine() override { return std::make_unique<FakeDataEngine>(this); }
+    std::unique_ptr<DSI::DSIDataEngine> CreateDataEngine() override
+    {
+        return std::make_unique<FakeDataEngine>(this, m_isCallCanceled);
+    }
+
+    void Cancel() override { m_isCallCanceled = true; }
+    void ClearCancel() override { m_isCallCanceled = false; }
+
+    bool IsCallCanceled() const { return m_isCallCanceled; }
+
+private:
+    std::atomic<bool> m_isCallCanceled{false};
 };
 
 } // namespace Testing

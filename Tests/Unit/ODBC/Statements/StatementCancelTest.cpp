@@ -78,4 +78,21 @@ TEST_F(StatementCancelTest, CancelFromAnotherThreadStopsTheRunningExecution)
     }
 }
 
+// A cancel reaches the calls counted when it comes: an execution that begins while a call it
+// reached is still counted (here a task not yet collected) is canceled neither by the statement
+// nor by the data store's cancel, which goes for good once the call it came for ends.
+TEST_F(StatementCancelTest, AnExecutionThatBeginsAfterACancelIsNotCanceledByIt)
+{
+    Statement& statement = *NewStatement();
+    const auto& dataStore = dynamic_cast<const FakeDSIStatement&>(statement.GetDSIStatement());
+    const HandleCalls::Ticket task = statement.EnterCall();
+    EXPECT_EQ(SQL_SUCCESS, statement.SQLCancel());
+    EXPECT_TRUE(dataStore.IsCallCanceled());
+    EXPECT_EQ("OK S5", Outcome(statement, ExecDirect(statement, u"select 1 1")));
+    EXPECT_EQ(SQL_SUCCESS, statement.SQLCloseCursor());
+    statement.LeaveCall(task);
+    EXPECT_FALSE(dataStore.IsCallCanceled());
+    EXPECT_EQ("OK S5", Outcome(statement, ExecDirect(statement, u"select 1 1")));
+}
+
 } // namespace

@@ -45,8 +45,8 @@ public:
     }
 
     /// One call that comes in by the statement's value, as the dispatcher makes it: the
-    /// statement found and counted in one step, then fetched from and read, or
-    /// SQL_INVALID_HANDLE once its free has begun.
+    /// statement found and counted in one step, and counted in its own count, then fetched from
+    /// and read, or SQL_INVALID_HANDLE once its free has begun.
     SQLRETURN FetchByHandle(HandleValue in_handle)
     {
         const HandleEntry entry = m_driver.EnterStatement(in_handle);
@@ -55,6 +55,7 @@ public:
             return SQL_INVALID_HANDLE;
         }
         Statement& statement = *static_cast<Statement*>(entry.GetObject());
+        const ODBCHandle::CountedCall call(statement);
         int32_t value = 0;
         SQLLEN indicator = 0;
         const SQLRETURN fetched = statement.SQLFetch();
