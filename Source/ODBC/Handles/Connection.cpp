@@ -632,8 +632,7 @@ void Connection::SetStatementsAsync(bool in_isOn)
     m_areStatementsAsync = in_isOn;
     for (const std::unique_ptr<Statement>& statement : m_statements)
     {
-        statement->SQLSetStmtAttrW(SQL_ATTR_ASYNC_ENABLE,
-                                   reinterpret_cast<SQLPOINTER>(in_isOn ? SQL_ASYNC_ENABLE_ON : SQL_ASYNC_ENABLE_OFF), 0);
+        statement->SetAsyncFromConnection(in_isOn);
     }
 }
 

@@ -651,6 +651,22 @@ SQLRETURN Statement::SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER in_valu
     });
 }
 
+void Statement::SetAsyncFromConnection(bool in_isOn)
+{
+    Run("SetAsyncFromConnection", PLAIN | KEEPS_RECORDS, nullptr, [&]() -> SQLRETURN {
+        try
+        {
+            m_state->SQLSetStmtAttrW(SQL_ATTR_ASYNC_ENABLE,
+                                     reinterpret_cast<SQLPOINTER>(in_isOn ? SQL_ASYNC_ENABLE_ON : SQL_ASYNC_ENABLE_OFF), 0);
+            return SQL_SUCCESS;
+        }
+        catch (...)
+        {
+            return FailurePoster::LogCurrentFailure(m_log, LOG_CLASS, "SetAsyncFromConnection");
+        }
+    });
+}
+
 SQLRETURN Statement::EndTransaction(SQLSMALLINT in_completionType, bool in_flag)
 {
     // A call of the connection's on the statement, counted as the statement's own.

@@ -161,7 +161,12 @@ public:
     SQLRETURN SQLRowCount(SQLLEN* out_count);
     SQLRETURN SQLSetCursorNameW(SQLWCHAR* in_name, SQLSMALLINT in_nameLength);
     SQLRETURN SQLSetPos(SQLSETPOSIROW in_row, SQLUSMALLINT in_operation, SQLUSMALLINT in_lockType);
-    virtual SQLRETURN SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_stringLength);
+    SQLRETURN SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_stringLength);
+
+    /// SQL_ATTR_ASYNC_ENABLE set on the connection reaches the statement as its own SQLSetStmtAttr
+    /// of it would, but leaves the statement's records to its own calls: it clears none, and a
+    /// refusal (the statement waits for data at execution) goes to the log only.
+    virtual void SetAsyncFromConnection(bool in_isOn);
 
     /// The connection's transaction ended (in_completionType SQL_COMMIT or SQL_ROLLBACK): the
     /// state keeps or closes the cursor and the prepared statement by the data source's cursor

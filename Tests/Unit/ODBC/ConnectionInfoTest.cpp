@@ -212,7 +212,7 @@ TEST_F(ConnectionInfoTest, AsynchronousCallsAsTheDriverAllows)
     RecordingStatement* statement = NewStatement(*m_connection);
     EXPECT_EQ("0", Set(SQL_ATTR_ASYNC_ENABLE, SQL_ASYNC_ENABLE_ON));
     EXPECT_EQ("0 = 1", Get(SQL_ATTR_ASYNC_ENABLE));
-    EXPECT_EQ("attr 4=1;", statement->m_calls);
+    EXPECT_EQ("async on;", statement->m_calls);
     EXPECT_TRUE(m_connection->AreStatementsAsync());
     EXPECT_EQ("0", Set(SQL_ATTR_ASYNC_DBC_FUNCTIONS_ENABLE, SQL_ASYNC_DBC_ENABLE_ON));
     EXPECT_TRUE(m_connection->IsAsyncEnabled());
@@ -228,7 +228,7 @@ TEST_F(ConnectionInfoTest, AsynchronousCallsAsTheDriverAllows)
     EXPECT_EQ("0", Set(SQL_ATTR_ASYNC_ENABLE, SQL_ASYNC_ENABLE_OFF));
     EXPECT_EQ("0", Set(SQL_ATTR_ASYNC_DBC_FUNCTIONS_ENABLE, SQL_ASYNC_DBC_ENABLE_OFF));
     EXPECT_FALSE(m_connection->IsAsyncEnabled());
-    EXPECT_EQ("attr 4=1;attr 4=0;", statement->m_calls);
+    EXPECT_EQ("async on;async off;", statement->m_calls);
 }
 
 TEST_F(ConnectionInfoTest, ConnectionAsynchronousCallsNeedOdbc380)

@@ -103,11 +103,7 @@ public:
         return SQL_SUCCESS;
     }
 
-    SQLRETURN SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER) override
-    {
-        m_calls += "attr " + std::to_string(in_attribute) + "=" + std::to_string(reinterpret_cast<intptr_t>(in_value)) + ";";
-        return SQL_SUCCESS;
-    }
+    void SetAsyncFromConnection(bool in_isOn) override { m_calls += std::string("async ") + (in_isOn ? "on;" : "off;"); }
 
     SQLRETURN SQLExecDirectW(SQLWCHAR*, SQLINTEGER) override
     {

@@ -208,6 +208,10 @@ TEST_F(StatementAttributesTest, AsynchronousExecutionFollowsTheDriversSupport)
     StatementTestFactory::s_lastDriver->SetProperty(
         Orvik::DSI::DRIVER_PROP_ASYNC_MODE, std::unique_ptr<AttributeData>(AttributeData::MakeNewUInt32AttributeData(0)));
     EXPECT_EQ("HYC00 S1", Outcome(statement, SetAttribute(statement, SQL_ATTR_ASYNC_ENABLE, SQL_ASYNC_ENABLE_ON)));
+    // Switched by its connection, a statement keeps the records of its own last call.
+    m_connection->SQLSetConnectAttr(SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_OFF), 0);
+    EXPECT_FALSE(statement.IsAsyncEnabled());
+    EXPECT_EQ(1, statement.GetDiagManager().GetRecordCount());
     EXPECT_EQ("OK S1", Outcome(statement, SetAttribute(statement, SQL_ATTR_ASYNC_ENABLE, SQL_ASYNC_ENABLE_OFF)));
 }
 
