@@ -15,20 +15,22 @@ namespace {
 
 using Ticket = HandleCalls::Ticket;
 
+/// A cancel as the handles make one: under the cancel lock, with an idle turn that does nothing.
+HandleCalls::Cancel CancelOn(CriticalSection& io_cancelLock, HandleCalls& io_calls)
+{
+    CriticalSectionLock lock(io_cancelLock);
+    const HandleCalls::Cancel found = io_calls.Request();
+    if (found == HandleCalls::Cancel::IDLE)
+    {
+        const HandleCalls::IdleTurn turn(io_calls);
+    }
+    return found;
+}
+
 class HandleCallsTest : public ::testing::Test
 {
 protected:
-    /// A cancel as the handles make one: under the cancel lock, with an idle turn that does nothing.
-    HandleCalls::Cancel Cancel()
-    {
-        CriticalSectionLock lock(m_cancelLock);
-        const HandleCalls::Cancel found = m_calls.Request();
-        if (found == HandleCalls::Cancel::IDLE)
-        {
-            const HandleCalls::IdleTurn turn(m_calls);
-        }
-        return found;
-    }
+    HandleCalls::Cancel Cancel() { return CancelOn(m_cancelLock, m_calls); }
 
     Ticket Enter() { return m_calls.Enter(m_cancelLock); }
 
@@ -190,16 +192,7 @@ TEST_F(HandleCallsTest, ACancelNeverOutlivesTheCallsItCameFor)
 class CountingHandle : public ODBCHandle
 {
 public:
-    HandleCalls::Cancel Cancel()
-    {
-        CriticalSectionLock lock(m_cancelLock);
-        const HandleCalls::Cancel found = m_calls.Request();
-        if (found == HandleCalls::Cancel::IDLE)
-        {
-            const HandleCalls::IdleTurn turn(m_calls);
-        }
-        return found;
-    }
+    HandleCalls::Cancel Cancel() { return CancelOn(m_cancelLock, m_calls); }
 
     const HandleCalls& Calls() const { return m_calls; }
 };
