@@ -196,12 +196,12 @@ void SetConnectAttr(SequenceCall& io_call)
     SQLINTEGER length = 0;
     std::string shown;
     const SQLPOINTER value = ValueOf(io_call, attribute, isWide, length, shown);
+    if (!io_call.MaySetForStatements(attribute.attribute))
+    {
+        return;
+    }
     if (attribute.attribute == SQL_ATTR_ASYNC_ENABLE)
     {
-        if (!io_call.MaySwitchStatementsAsynchronous())
-        {
-            return;
-        }
         std::lock_guard<std::recursive_mutex> lock(io_call.pool.lock);
         io_call.pool.mayBeAsync = true;
     }
@@ -213,6 +213,8 @@ void SetConnectAttr(SequenceCall& io_call)
     {
         // Committing closes cursors as the data source says.
         io_call.Forget(-1);
+        std::lock_guard<std::recursive_mutex> lock(io_call.pool.lock);
+        io_call.pool.mayBeManualCommit = io_call.pool.mayBeManualCommit || value != NumberValue(SQL_AUTOCOMMIT_ON);
     }
 }
 

@@ -107,7 +107,7 @@ Cell Text(std::string in_text)
 
 Cell OrderCell(uint64_t in_row, uint16_t in_column)
 {
-    static const char* const REGIONS[] = {"north", "s\xc3\xbc" "d", "\xe6\x9d\xb1", "", "west"};
+    static const char* const REGIONS[] = {"north", "s\xc3\xbc\x64", "\xe6\x9d\xb1", "", "west"};
     const auto row = static_cast<int64_t>(in_row);
     // The last row is NULL but for its id; the third has an empty region.
     if (in_row + 1 == ORDER_ROWS && in_column != 0)

@@ -251,6 +251,14 @@ void CopyDesc(SequenceCall& io_call)
     {
         return;
     }
+    // An implementation descriptor's lengths are the columns' and parameters' sizes: copied into
+    // an application descriptor they would declare its buffers larger than they are.
+    const bool isFromImplementation = source.implicitKind >= 2;
+    const bool isToApplication = target.implicitKind < 2;
+    if (isFromImplementation && isToApplication)
+    {
+        return;
+    }
     const SQLRETURN code = io_call.odbc.SQLCopyDesc(source.value, target.value);
     // The outcome is the target's; a source the call cannot find may be reported on the target.
     HandleArg reported = target;

@@ -1,5 +1,6 @@
 #include "Sequence/GuardedArena.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -40,15 +41,17 @@ void GuardedArena::Poison(uint8_t* in_memory, size_t in_size, bool in_isPoisoned
 #endif
 }
 
-void* GuardedArena::Make(size_t in_size, uint8_t in_fill, std::string in_label)
+void* GuardedArena::Make(size_t in_size, uint8_t in_fill, std::string in_label, size_t in_zeroTail)
 {
-    Block block{std::make_unique<uint8_t[]>(in_size + 2 * GUARD), in_size, std::move(in_label)};
+    const size_t size = in_size + in_zeroTail;
+    Block block{std::make_unique<uint8_t[]>(size + 2 * GUARD), size, in_zeroTail, std::move(in_label)};
     uint8_t* memory = block.memory.get();
     std::memset(memory, GUARD_BYTE, GUARD);
     std::memset(memory + GUARD, in_fill, in_size);
-    std::memset(memory + GUARD + in_size, GUARD_BYTE, GUARD);
+    std::memset(memory + GUARD + in_size, 0, in_zeroTail);
+    std::memset(memory + GUARD + size, GUARD_BYTE, GUARD);
     Poison(memory, GUARD, true);
-    Poison(memory + GUARD + in_size, GUARD, true);
+    Poison(memory + GUARD + size, GUARD, true);
     std::lock_guard<std::mutex> lock(m_lock);
     m_blocks.push_back(std::move(block));
     return memory + GUARD;
@@ -64,7 +67,7 @@ void* GuardedArena::Copy(const void* in_bytes, size_t in_size, std::string in_la
     return block;
 }
 
-std::string GuardedArena::Check() const
+std::string GuardedArena::Check(bool in_isThorough) const
 {
     std::lock_guard<std::mutex> lock(m_lock);
     for (const Block& block : m_blocks)
@@ -76,6 +79,11 @@ std::string GuardedArena::Check() const
         for (size_t i = 0; i < GUARD; ++i)
         {
             isWhole = isWhole && memory[i] == GUARD_BYTE && memory[GUARD + block.size + i] == GUARD_BYTE;
+        }
+        const size_t tailEnd = block.size - block.zeroTail + (in_isThorough ? block.zeroTail : std::min<size_t>(block.zeroTail, 16));
+        for (size_t i = block.size - block.zeroTail; i < tailEnd; ++i)
+        {
+            isWhole = isWhole && memory[GUARD + i] == 0;
         }
         Poison(const_cast<uint8_t*>(memory), GUARD, true);
         Poison(const_cast<uint8_t*>(memory) + GUARD + block.size, GUARD, true);

@@ -25,14 +25,16 @@ public:
     GuardedArena(const GuardedArena&) = delete;
     GuardedArena& operator=(const GuardedArena&) = delete;
 
-    /// A block of in_size bytes, each in_fill, named in_label in reports.
-    void* Make(size_t in_size, uint8_t in_fill, std::string in_label);
+    /// A block of in_size bytes, each in_fill, named in_label in reports, followed by
+    /// in_zeroTail zero bytes that a reader may meet as a text's end and nothing may write.
+    void* Make(size_t in_size, uint8_t in_fill, std::string in_label, size_t in_zeroTail = 0);
 
     /// A block holding a copy of in_bytes and nothing after them.
     void* Copy(const void* in_bytes, size_t in_size, std::string in_label);
 
-    /// The label of a block whose guard was written, or "" when every guard is whole.
-    std::string Check() const;
+    /// The label of a block whose guard was written, or "" when every guard is whole. The zero
+    /// tails are checked in full when in_isThorough, else only their first bytes.
+    std::string Check(bool in_isThorough = false) const;
 
     /// Frees every block.
     void Clear();
@@ -41,7 +43,9 @@ private:
     struct Block
     {
         std::unique_ptr<uint8_t[]> memory;
+        /// The bytes between the guards, the zero tail included.
         size_t size;
+        size_t zeroTail;
         std::string label;
     };
 

@@ -60,6 +60,7 @@ void AfterExecution(SequenceCall& io_call, int in_slot, SQLRETURN in_code, int i
     if (in_code == SQL_NEED_DATA)
     {
         model.phase = Phase::NEED_DATA;
+        model.mayHaveLostResults = true;
         return;
     }
     if (in_code == SQL_ERROR)
@@ -158,7 +159,7 @@ void Execute(SequenceCall& io_call)
     const SQLHANDLE handle = statement.value;
     const int slot = statement.statement;
     // Executed again from a row count, a query's rows are not open (a known finding).
-    const bool isKnownFinding = io_call.avoidsKnownFindings && io_call.Model(statement) != nullptr
+    const bool isKnownFinding = io_call.Avoids(EXECUTED_AGAIN_FROM_ROW_COUNT) && io_call.Model(statement) != nullptr
                                 && io_call.Model(statement)->phase == Phase::EXECUTED;
     RunStatementCall(
         io_call, statement, "SQLExecute", statement.name, true, [&odbc, handle] { return odbc.SQLExecute(handle); },
@@ -317,9 +318,10 @@ void MoreResults(SequenceCall& io_call)
                 model.mayHaveLostResults = false;
                 return;
             }
+            // Even the prepared statement's description goes past the last result.
+            model.mayHaveLostResults = true;
             if (in_code == SQL_NO_DATA && model.isPrepared != -1 && model.phase != Phase::UNKNOWN)
             {
-                model.mayHaveLostResults = model.mayHaveLostResults || model.phase == Phase::CURSOR || model.phase == Phase::EXECUTED;
                 model.laterResults.clear();
                 model.phase = model.isPrepared == 1 ? Phase::PREPARED
                             : model.phase == Phase::PREPARED ? Phase::PREPARED : Phase::ALLOCATED;

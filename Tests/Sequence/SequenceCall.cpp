@@ -126,6 +126,12 @@ const char* const REFUSED_WHILE_PENDING[] = {
     "SQLSetCursorName", "SQLSetStmtAttr", "SQLSpecialColumns", "SQLStatistics",  "SQLTables",
 };
 
+/// The functions that begin a transaction in manual-commit mode before the state is asked.
+const char* const BEGIN_TRANSACTIONS[] = {
+    "SQLPrepare", "SQLExecute", "SQLExecDirect", "SQLMoreResults", "SQLTables", "SQLColumns", "SQLPrimaryKeys",
+    "SQLStatistics", "SQLSpecialColumns", "SQLForeignKeys", "SQLGetTypeInfo",
+};
+
 /// Which functions each known state refuses, and with what; the rest it leaves to their checks.
 struct StateRule
 {
@@ -351,19 +357,16 @@ void* SequenceCall::BoundBuffer(const std::string& in_label)
 {
     // Text of one to three characters ending in a terminator wherever an element begins, in
     // narrow and wide form alike; every other type reads these bytes as some value of its own.
+    // A long zero tail ends any text the driver may meet there and holds any length it may
+    // take from a length array: a buffer bound for rows and then for parameters (through a
+    // copied or shared descriptor) has the fetched values and their lengths.
     const size_t size = SequencePool::ROWS * SequencePool::ELEMENT;
-    auto* bytes = static_cast<uint8_t*>(Buffer(size, in_label, 0));
+    auto* bytes = static_cast<uint8_t*>(pool.arena.Make(size, 0, in_label, SequencePool::READ_TAIL));
     const uint32_t pattern = in.Below(3);
     for (size_t i = 0; i < size; ++i)
     {
         static const uint8_t TEXT[] = {'a', 0, 'b', 0, 0, 0};
         bytes[i] = pattern == 0 ? 0 : pattern == 1 ? TEXT[i % 6] : static_cast<uint8_t>(in.Below(256) % 3 == 0 ? 0 : 'x');
-    }
-    if (pattern == 2)
-    {
-        // Two terminators at the end, so that no text runs past the buffer.
-        bytes[size - 1] = 0;
-        bytes[size - 2] = 0;
     }
     return bytes;
 }
@@ -430,19 +433,18 @@ void SequenceCall::Fail(const std::string& in_what)
 
 SQLRETURN SequenceCall::ReadRecords(const HandleArg& in_handle)
 {
+    // The wide function, without a message: the checks need the states alone.
     SQLRETURN read = SQL_SUCCESS;
     for (SQLSMALLINT number = 1; number <= 8; ++number)
     {
-        SQLCHAR state[6] = {};
+        SQLWCHAR state[6] = {};
         SQLINTEGER native = 0;
-        SQLCHAR message[512] = {};
-        SQLSMALLINT length = 0;
-        read = odbc.SQLGetDiagRec(in_handle.type, in_handle.value, number, state, &native, message, sizeof message, &length);
+        read = odbc.SQLGetDiagRecW(in_handle.type, in_handle.value, number, state, &native, nullptr, 0, nullptr);
         if (read != SQL_SUCCESS && read != SQL_SUCCESS_WITH_INFO)
         {
             break;
         }
-        m_states.push_back(reinterpret_cast<char*>(state));
+        m_states.push_back(std::string(state, state + 5));
     }
     return read;
 }
@@ -468,7 +470,8 @@ SQLRETURN SequenceCall::Done(const char* in_function,
     }
     Note(line);
     const bool needsRecord = in_code == SQL_ERROR || in_code == SQL_SUCCESS_WITH_INFO;
-    if (needsRecord && !isDiagnostics && m_states.empty() && in_handle.validity == Validity::VALID)
+    // Threads sharing a handle clear each other's records.
+    if (needsRecord && !isDiagnostics && !isShared && m_states.empty() && in_handle.validity == Validity::VALID)
     {
         Fail(CodeName(in_code) + " left no record on the " + HANDLE_TYPE_NAMES[in_handle.type]
              + " (SQLGetDiagRec gave " + CodeName(read) + ")");
@@ -506,7 +509,7 @@ SQLRETURN SequenceCall::Done(const char* in_function,
 
 bool SequenceCall::MayDescribeRows(const HandleArg& in_handle) const
 {
-    if (!avoidsKnownFindings || in_handle.validity == Validity::INVALID)
+    if (!Avoids(ROWS_DESCRIBED_AFTER_RESULT) || in_handle.validity == Validity::INVALID)
     {
         return true;
     }
@@ -525,7 +528,7 @@ bool SequenceCall::MayDescribeRows(const HandleArg& in_handle) const
 
 bool SequenceCall::MayShareRowDescriptor(const HandleArg& in_statement, const HandleArg& in_descriptor) const
 {
-    if (!avoidsKnownFindings || in_statement.statement < 0)
+    if (!Avoids(SHARED_ROW_DESCRIPTOR) || in_statement.statement < 0)
     {
         return true;
     }
@@ -541,9 +544,14 @@ bool SequenceCall::MayShareRowDescriptor(const HandleArg& in_statement, const Ha
     return true;
 }
 
-bool SequenceCall::MaySwitchStatementsAsynchronous() const
+bool SequenceCall::MaySetForStatements(SQLINTEGER in_attribute) const
 {
-    if (!avoidsKnownFindings || isShared)
+    if (isShared && Avoids(STATEMENT_ATTRIBUTE_AT_FREE))
+    {
+        return in_attribute != SQL_ATTR_MAX_ROWS && in_attribute != SQL_ATTR_QUERY_TIMEOUT
+            && in_attribute != SQL_ATTR_METADATA_ID;
+    }
+    if (isShared || in_attribute != SQL_ATTR_ASYNC_ENABLE || !Avoids(ASYNC_SWITCH_CLEARS_RECORDS))
     {
         return true;
     }
@@ -559,7 +567,7 @@ bool SequenceCall::MaySwitchStatementsAsynchronous() const
 
 bool SequenceCall::MayPassNegativeLength(const HandleArg& in_handle, bool in_isWide, SQLSMALLINT in_length) const
 {
-    return !avoidsKnownFindings || in_isWide || in_length >= 0 || in_handle.validity == Validity::VALID;
+    return !Avoids(ANSI_DIAGNOSTICS_LENGTH_FIRST) || in_isWide || in_length >= 0 || in_handle.validity == Validity::VALID;
 }
 
 void SequenceCall::Forget(int in_slot)
@@ -606,6 +614,17 @@ const Expected* SequenceCall::ExpectedFor(const HandleArg& in_handle, const char
             }
         }
         return nullptr;
+    }
+    if (pool.mayBeManualCommit)
+    {
+        // A transaction that cannot begin fails the call first.
+        for (const char* beginning : BEGIN_TRANSACTIONS)
+        {
+            if (family == beginning)
+            {
+                return nullptr;
+            }
+        }
     }
     for (const StateRule& rule : STATE_RULES)
     {

@@ -4,6 +4,7 @@
 // known of them, buffers, and the check of every call's outcome against what ODBC allows for it.
 // A check that fails throws SequenceFailure, which ends the sequence.
 
+#include "Sequence/KnownFindings.h"
 #include "Sequence/OdbcFunctions.h"
 #include "Sequence/SequenceInput.h"
 #include "Sequence/SequencePool.h"
@@ -76,8 +77,9 @@ public:
     const bool isShared;
     /// Whether each call is printed as it is made.
     bool isEchoed = false;
-    /// Whether the calls that show the faults of KnownFindings.h are left out.
-    bool avoidsKnownFindings = false;
+    /// The faults of KnownFindings.h whose calls are left out.
+    unsigned avoidedFindings = 0;
+    bool Avoids(KnownFinding in_finding) const { return (avoidedFindings & in_finding) != 0; }
 
     /// Whether a call may read the rows' description through in_handle (a statement or its
     /// implementation row descriptor) without meeting a known fault.
@@ -85,9 +87,10 @@ public:
     /// Whether in_descriptor may become in_statement's row descriptor without meeting a known
     /// fault.
     bool MayShareRowDescriptor(const HandleArg& in_statement, const HandleArg& in_descriptor) const;
-    /// Whether the connection's SQL_ATTR_ASYNC_ENABLE may be set without meeting a known fault
-    /// (it clears the records of a pending call's statement).
-    bool MaySwitchStatementsAsynchronous() const;
+    /// Whether a connection attribute that its statements take on may be set without meeting a
+    /// known fault: SQL_ATTR_ASYNC_ENABLE clears the records of a pending call's statement, and
+    /// the statement attributes reach a statement another thread frees.
+    bool MaySetForStatements(SQLINTEGER in_attribute) const;
     /// Whether an ANSI diagnostics function may get a negative text length with in_handle
     /// without meeting a known fault.
     bool MayPassNegativeLength(const HandleArg& in_handle, bool in_isWide, SQLSMALLINT in_length) const;

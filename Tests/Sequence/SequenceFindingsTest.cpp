@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 
 using Pelta::Test::CannedDriver;
 using Pelta::Test::CannedStatements;
@@ -22,7 +24,6 @@ class SequenceFindingsTest : public ::testing::Test
 protected:
     SequenceFindingsTest()
     {
-        m_isMendPending = Pelta::Test::AreKnownFindingsAvoided();
         EXPECT_EQ(odbc.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_environment), SQL_SUCCESS);
         EXPECT_EQ(odbc.SQLSetEnvAttr(m_environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
                   SQL_SUCCESS);
@@ -41,6 +42,12 @@ protected:
         odbc.SQLDisconnect(m_connection);
         odbc.SQLFreeHandle(SQL_HANDLE_DBC, m_connection);
         odbc.SQLFreeHandle(SQL_HANDLE_ENV, m_environment);
+    }
+
+    /// Whether in_finding's mend has yet to land: its test is skipped until then.
+    static bool IsPending(Pelta::Test::KnownFinding in_finding)
+    {
+        return (Pelta::Test::AvoidedFindings(Pelta::Test::ALL_KNOWN_FINDINGS) & in_finding) != 0;
     }
 
     static SQLCHAR* Text(std::string& io_text) { return reinterpret_cast<SQLCHAR*>(&io_text[0]); }
@@ -89,8 +96,6 @@ protected:
         return reinterpret_cast<char*>(name);
     }
 
-    /// Whether the mends of the faults below have yet to land: the tests are skipped until then.
-    bool m_isMendPending = false;
     const OdbcFunctions& odbc = CannedDriver();
     SQLHENV m_environment = SQL_NULL_HANDLE;
     SQLHDBC m_connection = SQL_NULL_HANDLE;
@@ -100,7 +105,7 @@ protected:
 
 TEST_F(SequenceFindingsTest, RowDescriptorReadAfterTheLastResult)
 {
-    if (m_isMendPending)
+    if (IsPending(Pelta::Test::ROWS_DESCRIBED_AFTER_RESULT))
     {
         GTEST_SKIP() << "its mend has not landed";
     }
@@ -112,7 +117,7 @@ TEST_F(SequenceFindingsTest, RowDescriptorReadAfterTheLastResult)
 
 TEST_F(SequenceFindingsTest, RowDescriptorReadAfterAFailedExecution)
 {
-    if (m_isMendPending)
+    if (IsPending(Pelta::Test::ROWS_DESCRIBED_AFTER_RESULT))
     {
         GTEST_SKIP() << "its mend has not landed";
     }
@@ -138,7 +143,7 @@ TEST_F(SequenceFindingsTest, RowDescriptorReadAfterAFailedExecution)
 
 TEST_F(SequenceFindingsTest, RowDescriptorSharedByTwoStatementsUnboundByOne)
 {
-    if (m_isMendPending)
+    if (IsPending(Pelta::Test::SHARED_ROW_DESCRIPTOR))
     {
         GTEST_SKIP() << "its mend has not landed";
     }
@@ -167,7 +172,7 @@ TEST_F(SequenceFindingsTest, RowDescriptorSharedByTwoStatementsUnboundByOne)
 
 TEST_F(SequenceFindingsTest, PreparedStatementExecutedAgainAfterItsRowCountFetchesItsRows)
 {
-    if (m_isMendPending)
+    if (IsPending(Pelta::Test::EXECUTED_AGAIN_FROM_ROW_COUNT))
     {
         GTEST_SKIP() << "its mend has not landed";
     }
@@ -183,7 +188,7 @@ TEST_F(SequenceFindingsTest, PreparedStatementExecutedAgainAfterItsRowCountFetch
 
 TEST_F(SequenceFindingsTest, ConnectionsAsynchronousSwitchKeepsItsStatementsRecords)
 {
-    if (m_isMendPending)
+    if (IsPending(Pelta::Test::ASYNC_SWITCH_CLEARS_RECORDS))
     {
         GTEST_SKIP() << "its mend has not landed";
     }
@@ -192,6 +197,45 @@ TEST_F(SequenceFindingsTest, ConnectionsAsynchronousSwitchKeepsItsStatementsReco
     EXPECT_EQ(odbc.SQLSetConnectAttr(m_connection, SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_OFF), 0),
               SQL_SUCCESS);
     EXPECT_EQ(State(SQL_HANDLE_STMT, s1), "42S02");
+}
+
+TEST_F(SequenceFindingsTest, StatementFreedWhileTheConnectionSetsAStatementAttribute)
+{
+    if (IsPending(Pelta::Test::STATEMENT_ATTRIBUTE_AT_FREE))
+    {
+        GTEST_SKIP() << "its mend has not landed";
+    }
+    // One thread allocates and frees statements while another sets a statement attribute on
+    // their connection, which passes it on to each of its statements.
+    std::atomic<bool> isDone{false};
+    std::thread setter([&] {
+        for (SQLULEN rows = 0; !isDone; rows = (rows + 1) % 7)
+        {
+            EXPECT_EQ(odbc.SQLSetConnectAttr(m_connection, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(rows), 0), SQL_SUCCESS);
+        }
+    });
+    for (int round = 0; round < 3000; ++round)
+    {
+        SQLHSTMT statement = SQL_NULL_HANDLE;
+        ASSERT_EQ(odbc.SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &statement), SQL_SUCCESS);
+        ASSERT_EQ(odbc.SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_SUCCESS);
+    }
+    isDone = true;
+    setter.join();
+}
+
+TEST_F(SequenceFindingsTest, AnsiDiagnosticsFindNoHandleBeforeTheirLength)
+{
+    if (IsPending(Pelta::Test::ANSI_DIAGNOSTICS_LENGTH_FIRST))
+    {
+        GTEST_SKIP() << "its mend has not landed";
+    }
+    SQLCHAR state[6];
+    SQLCHAR message[8];
+    SQLSMALLINT length = 0;
+    EXPECT_EQ(odbc.SQLGetDiagRec(SQL_HANDLE_STMT, SQL_NULL_HANDLE, 1, state, nullptr, message, -1, &length), SQL_INVALID_HANDLE);
+    EXPECT_EQ(odbc.SQLGetDiagField(SQL_HANDLE_STMT, SQL_NULL_HANDLE, 1, SQL_DIAG_MESSAGE_TEXT, message, -1, &length),
+              SQL_INVALID_HANDLE);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -186,6 +187,11 @@ struct ActiveRunners
 
     static void Print()
     {
+        static std::atomic<bool> isPrinted{false};
+        if (isPrinted.exchange(true))
+        {
+            return;
+        }
         for (const SequenceRunner* runner : List())
         {
             std::fprintf(stderr, "\nThe sequence %s had made these calls:\n", runner->m_label.c_str());
@@ -200,6 +206,14 @@ struct ActiveRunners
     }
 
     static void OnDeath() { Print(); }
+
+    /// An abort (UndefinedBehaviorSanitizer's, with abort_on_error) prints the calls first.
+    static void OnAbort(int in_signal)
+    {
+        Print();
+        std::signal(in_signal, SIG_DFL);
+        std::raise(in_signal);
+    }
 
     /// Ends the process when a step has run longer than the limit.
     static void Watch()
@@ -230,6 +244,7 @@ struct ActiveRunners
             {
                 __sanitizer_set_death_callback(&OnDeath);
             }
+            std::signal(SIGABRT, &OnAbort);
             std::thread(&Watch).detach();
         });
         std::lock_guard<std::mutex> lock(Lock());
@@ -285,7 +300,7 @@ std::string SequenceRunner::Run(SequenceInput& io_input)
     SequencePool pool;
     SequenceCall call(io_input, pool, m_odbc, m_store, false, m_trace);
     call.isEchoed = m_isEchoed;
-    call.avoidsKnownFindings = m_avoidsKnownFindings;
+    call.avoidedFindings = m_avoidedFindings;
     const std::vector<CallKind>& catalogue = SequenceCatalogue();
     std::string failure;
     try
@@ -302,6 +317,11 @@ std::string SequenceRunner::Run(SequenceInput& io_input)
         }
         BeginStep("the end of the sequence");
         Teardown(call, true);
+        const std::string written = pool.arena.Check(true);
+        if (!written.empty())
+        {
+            call.Fail("written past the end of " + written);
+        }
     }
     catch (const SequenceFailure& e)
     {
@@ -320,7 +340,7 @@ std::string SequenceRunner::RunShared(SequencePool& io_pool, SequenceInput& io_i
     }
     SequenceCall call(io_input, io_pool, m_odbc, m_store, true, m_trace);
     call.isEchoed = m_isEchoed;
-    call.avoidsKnownFindings = m_avoidsKnownFindings;
+    call.avoidedFindings = m_avoidedFindings;
     const std::vector<CallKind>& catalogue = SequenceCatalogue();
     std::string failure;
     try
@@ -387,6 +407,11 @@ std::string SequenceRunner::CloseShared(const OdbcFunctions& in_odbc, const Sequ
             }
         }
         Teardown(call, false);
+        const std::string written = io_pool.arena.Check(true);
+        if (!written.empty())
+        {
+            call.Fail("written past the end of " + written);
+        }
     }
     catch (const SequenceFailure& e)
     {

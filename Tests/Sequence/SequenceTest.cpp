@@ -6,7 +6,9 @@
 //   PELTA_SEQUENCE_SEED=<seed> build/asan/Tests/Sequence/SequenceTests --gtest_filter='*Seeded*'
 // A kept input (a fuzzer's, or Tests/Fuzz/Corpus/FuzzSequences/*) runs the same way with
 //   PELTA_SEQUENCE_INPUT=<file>
-// PELTA_SEQUENCE_COUNT and PELTA_SEQUENCE_THREAD_SECONDS change how much runs.
+// PELTA_SEQUENCE_FIRST, PELTA_SEQUENCE_COUNT and PELTA_SEQUENCE_THREAD_SECONDS change what runs;
+// PELTA_SEQUENCE_SAVE=<directory> keeps each seed's sequence there as bytes (seed-<seed>), as a
+// fuzzer's input.
 
 #include "Sequence/CannedDriver.h"
 #include "Sequence/KnownFindings.h"
@@ -25,7 +27,8 @@
 #include <thread>
 #include <vector>
 
-using Pelta::Test::AreKnownFindingsAvoided;
+using Pelta::Test::ALL_KNOWN_FINDINGS;
+using Pelta::Test::AvoidedFindings;
 using Pelta::Test::CannedDriver;
 using Pelta::Test::CannedStatements;
 using Pelta::Test::CatalogueWeights;
@@ -52,10 +55,11 @@ std::string Without(const std::string& in_bytes, const std::vector<size_t>& in_s
     return in_bytes.substr(0, in_starts[in_step]) + in_bytes.substr(end);
 }
 
-/// The smallest sequence found by leaving steps out of in_bytes one at a time while it still
-/// fails; its report.
-std::string Minimise(SequenceRunner& io_runner, std::string in_bytes, std::string in_report)
+/// The smallest sequence found by leaving steps out of io_bytes one at a time while it still
+/// fails (left in io_bytes); its report.
+std::string Minimise(SequenceRunner& io_runner, std::string& io_bytes, std::string in_report)
 {
+    std::string& in_bytes = io_bytes;
     for (bool isSmaller = true; isSmaller;)
     {
         isSmaller = false;
@@ -87,10 +91,16 @@ std::string ReadFile(const char* in_path)
 
 } // namespace
 
+// Undefined behaviour aborts with its stack, so that the calls of the sequence are printed too.
+extern "C" const char* __ubsan_default_options()
+{
+    return "print_stacktrace=1:abort_on_error=1";
+}
+
 TEST(SequenceTest, SeededSequencesStayWithinWhatOdbcAllows)
 {
     SequenceRunner runner(CannedDriver(), CannedStatements());
-    runner.SetAvoidsKnownFindings(AreKnownFindingsAvoided());
+    runner.SetAvoidedFindings(AvoidedFindings(ALL_KNOWN_FINDINGS));
     if (const char* path = std::getenv("PELTA_SEQUENCE_INPUT"))
     {
         const std::string bytes = ReadFile(path);
@@ -98,11 +108,15 @@ TEST(SequenceTest, SeededSequencesStayWithinWhatOdbcAllows)
         runner.SetLabel(std::string("from ") + path);
         runner.SetEcho(true);
         const std::string failure = runner.Run(input);
-        EXPECT_EQ(failure, "");
+        if (!failure.empty())
+        {
+            ADD_FAILURE() << failure;
+        }
         return;
     }
     const uint64_t only = Setting("PELTA_SEQUENCE_SEED", 0);
-    const uint64_t first = only != 0 ? only : FIRST_SEED;
+    const uint64_t first = only != 0 ? only : Setting("PELTA_SEQUENCE_FIRST", FIRST_SEED);
+    const char* saved = std::getenv("PELTA_SEQUENCE_SAVE");
     const uint64_t count = only != 0 ? 1 : Setting("PELTA_SEQUENCE_COUNT", 3000);
     runner.SetEcho(only != 0 || std::getenv("PELTA_SEQUENCE_TRACE") != nullptr);
     for (uint64_t seed = first; seed < first + count; ++seed)
@@ -110,11 +124,20 @@ TEST(SequenceTest, SeededSequencesStayWithinWhatOdbcAllows)
         SequenceInput input(seed, STEPS, CatalogueWeights(false));
         runner.SetLabel("of seed " + std::to_string(seed) + " (alone: PELTA_SEQUENCE_SEED=" + std::to_string(seed) + ")");
         const std::string failure = runner.Run(input);
+        if (saved != nullptr)
+        {
+            std::ofstream(std::string(saved) + "/seed-" + std::to_string(seed), std::ios::binary) << input.GetBytes();
+        }
         if (!failure.empty())
         {
             runner.SetEcho(false);
-            ADD_FAILURE() << failure << "\nLeft with the steps it needs:\n"
-                          << Minimise(runner, input.GetBytes(), failure);
+            std::string bytes = input.GetBytes();
+            const std::string smallest = Minimise(runner, bytes, failure);
+            if (saved != nullptr)
+            {
+                std::ofstream(std::string(saved) + "/failure-" + std::to_string(seed), std::ios::binary) << bytes;
+            }
+            ADD_FAILURE() << failure << "\nLeft with the steps it needs:\n" << smallest;
             return;
         }
     }
@@ -136,7 +159,7 @@ TEST(SequenceTest, ThreadsSharingHandlesNeitherCrashNorHang)
         {
             threads.emplace_back([&, thread] {
                 SequenceRunner runner(CannedDriver(), CannedStatements());
-                runner.SetAvoidsKnownFindings(AreKnownFindingsAvoided());
+                runner.SetAvoidedFindings(AvoidedFindings(ALL_KNOWN_FINDINGS));
                 for (uint64_t round = 0; std::chrono::steady_clock::now() < end; ++round)
                 {
                     const uint64_t seed = (thread + 1) << 32 | round;
