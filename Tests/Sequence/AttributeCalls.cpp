@@ -85,6 +85,26 @@ SQLPOINTER NumberValue(SQLULEN in_number)
     return reinterpret_cast<SQLPOINTER>(in_number);
 }
 
+/// A row or parameter descriptor for a statement: mostly an explicit one (or the empty slot of
+/// one, which gives the implicit descriptor back), sometimes null, sometimes any descriptor.
+HandleArg PickDescriptorValue(SequenceCall& io_call)
+{
+    const uint32_t choice = io_call.in.Below(8);
+    if (choice < 5)
+    {
+        std::lock_guard<std::recursive_mutex> lock(io_call.pool.lock);
+        const int slot = choice < 3 ? 0 : 1;
+        const SQLHANDLE handle = io_call.pool.descriptors[slot];
+        return HandleArg{SQL_HANDLE_DESC, handle, io_call.Live(), -1,
+                         "D" + std::to_string(slot) + (handle == SQL_NULL_HANDLE ? "(freed: null)" : "")};
+    }
+    if (choice == 5)
+    {
+        return HandleArg{SQL_HANDLE_DESC, SQL_NULL_HANDLE, Validity::INVALID, -1, "null"};
+    }
+    return io_call.Descriptor();
+}
+
 /// The value of a statement or connection attribute to set, with its length, shown in out_shown.
 SQLPOINTER ValueOf(SequenceCall& io_call, const Attribute& in_attribute, bool in_isWide, SQLINTEGER& out_length,
                    std::string& out_shown)
@@ -111,12 +131,7 @@ SQLPOINTER ValueOf(SequenceCall& io_call, const Attribute& in_attribute, bool in
         return io_call.in.OneIn(3) ? nullptr : io_call.Buffer(sizeof(SQLLEN), in_attribute.name, 0);
     case Value::DESCRIPTOR:
     {
-        if (io_call.in.OneIn(4))
-        {
-            out_shown = "null";
-            return nullptr;
-        }
-        const HandleArg descriptor = io_call.Descriptor();
+        const HandleArg descriptor = PickDescriptorValue(io_call);
         out_shown = descriptor.name;
         return descriptor.value;
     }
@@ -171,6 +186,23 @@ void SetStmtAttr(SequenceCall& io_call)
     io_call.Done(isWide ? "SQLSetStmtAttrW" : "SQLSetStmtAttr", statement,
                  statement.name + ", " + attribute.name + ", " + shown + ", " + std::to_string(length), code,
                  io_call.ExpectedFor(statement, "SQLSetStmtAttr"));
+}
+
+void SwitchDescriptor(SequenceCall& io_call)
+{
+    const HandleArg statement = io_call.Statement();
+    const bool isRows = !io_call.in.OneIn(3);
+    const SQLINTEGER attribute = isRows ? SQL_ATTR_APP_ROW_DESC : SQL_ATTR_APP_PARAM_DESC;
+    HandleArg descriptor = PickDescriptorValue(io_call);
+    if (isRows && !io_call.MayShareRowDescriptor(statement, descriptor))
+    {
+        descriptor = HandleArg{SQL_HANDLE_DESC, SQL_NULL_HANDLE, Validity::INVALID, -1, "null"};
+    }
+    const SQLRETURN code = io_call.odbc.SQLSetStmtAttr(statement.value, attribute, descriptor.value, SQL_IS_POINTER);
+    io_call.Done("SQLSetStmtAttr", statement,
+                 statement.name + (isRows ? ", SQL_ATTR_APP_ROW_DESC, " : ", SQL_ATTR_APP_PARAM_DESC, ") + descriptor.name
+                     + ", SQL_IS_POINTER",
+                 code, io_call.ExpectedFor(statement, "SQLSetStmtAttr"));
 }
 
 void GetStmtAttr(SequenceCall& io_call)

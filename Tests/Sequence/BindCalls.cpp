@@ -56,8 +56,9 @@ void BindParameter(SequenceCall& io_call)
 void FreeStmt(SequenceCall& io_call)
 {
     static const Named OPTIONS[] = {
-        {SQL_CLOSE, "SQL_CLOSE"},           {SQL_CLOSE, "SQL_CLOSE"},   {SQL_UNBIND, "SQL_UNBIND"},
-        {SQL_RESET_PARAMS, "SQL_RESET_PARAMS"}, {SQL_DROP, "SQL_DROP"}, {7, "7"},
+        {SQL_CLOSE, "SQL_CLOSE"},   {SQL_CLOSE, "SQL_CLOSE"},           {SQL_CLOSE, "SQL_CLOSE"},
+        {SQL_UNBIND, "SQL_UNBIND"}, {SQL_UNBIND, "SQL_UNBIND"},         {SQL_RESET_PARAMS, "SQL_RESET_PARAMS"},
+        {SQL_DROP, "SQL_DROP"},     {7, "7"},
     };
     const HandleArg statement = io_call.Statement();
     const Named& option = io_call.Pick(OPTIONS);

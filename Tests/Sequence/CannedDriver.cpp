@@ -67,7 +67,8 @@ const SequenceStore& CannedStatements()
             {CannedStore::TEXTS[7], Results::ROWS_COUNT_ROWS, 0},
             {CannedStore::TEXTS[8], Results::NONE, 0},
             {CannedStore::TEXTS[9], Results::ROWS, 0},
-        }};
+        },
+        CannedStore::LONGEST_VALUE};
     return store;
 }
 

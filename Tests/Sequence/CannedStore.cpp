@@ -72,7 +72,7 @@ constexpr CannedColumn ECHO_COLUMNS[] = {{"p1", SQL_WVARCHAR}, {"p2", SQL_WVARCH
 constexpr uint64_t ORDER_ROWS = 5;
 constexpr uint64_t MANY_ROWS = 300;
 constexpr uint64_t LONG_ROWS = 2;
-constexpr size_t LONG_TEXT_REPEATS = 700;
+constexpr size_t LONG_TEXT_REPEATS = 120;
 
 /// One cell: NULL, a number or a text, as the column's type reads it.
 struct Cell

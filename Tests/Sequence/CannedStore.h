@@ -32,6 +32,10 @@ struct CannedStore
         "select slow",
     };
 
+    /// The most bytes a value takes in any C type: the long texts (1200 characters) as wide
+    /// characters, with room.
+    static constexpr size_t LONGEST_VALUE = 4 * 1024;
+
     /// The driver factory of the module: the back end's driver over this store.
     static std::unique_ptr<Orvik::DSI::IDriver> MakeDriver(Orvik::Support::ModuleHandle& out_module);
 };

@@ -202,8 +202,14 @@ void FreeStatement(SequenceCall& io_call)
 void AllocDescriptor(SequenceCall& io_call)
 {
     const int slot = static_cast<int>(io_call.in.Below(SequencePool::DESCRIPTORS));
+    AllocateDescriptorInto(io_call, slot, io_call.Connection());
+}
+
+void AllocateDescriptorInto(SequenceCall& io_call, int in_slot, const HandleArg& in_connection)
+{
+    const int slot = in_slot;
+    const HandleArg& connection = in_connection;
     FreeDescriptorSlot(io_call, slot);
-    const HandleArg connection = io_call.Connection();
     SQLHANDLE handle = SQL_NULL_HANDLE;
     const SQLRETURN code = io_call.odbc.SQLAllocHandle(SQL_HANDLE_DESC, connection.value, &handle);
     const std::string name = "D" + std::to_string(slot);

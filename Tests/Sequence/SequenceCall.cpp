@@ -361,7 +361,7 @@ void* SequenceCall::BoundBuffer(const std::string& in_label)
     // take from a length array: a buffer bound for rows and then for parameters (through a
     // copied or shared descriptor) has the fetched values and their lengths.
     const size_t size = SequencePool::ROWS * SequencePool::ELEMENT;
-    auto* bytes = static_cast<uint8_t*>(pool.arena.Make(size, 0, in_label, SequencePool::READ_TAIL));
+    auto* bytes = static_cast<uint8_t*>(pool.arena.Make(size, 0, in_label, store.longestValue + 8));
     const uint32_t pattern = in.Below(3);
     for (size_t i = 0; i < size; ++i)
     {
@@ -522,8 +522,9 @@ bool SequenceCall::MayDescribeRows(const HandleArg& in_handle) const
     {
         return false;
     }
-    const StatementModel& model = pool.statements[in_handle.statement].model;
-    return model.phase != Phase::UNKNOWN && !model.mayHaveLostResults;
+    // A pending call may have replaced the results already.
+    const StatementSlot& slot = pool.statements[in_handle.statement];
+    return slot.model.phase != Phase::UNKNOWN && !slot.model.mayHaveLostResults && !slot.pending;
 }
 
 bool SequenceCall::MayShareRowDescriptor(const HandleArg& in_statement, const HandleArg& in_descriptor) const
@@ -534,6 +535,7 @@ bool SequenceCall::MayShareRowDescriptor(const HandleArg& in_statement, const Ha
     }
     // Each explicit descriptor serves as the row descriptor of one statement only: D0 of S0, D1
     // of S1.
+    std::lock_guard<std::recursive_mutex> lock(pool.lock);
     for (int slot = 0; slot < SequencePool::DESCRIPTORS; ++slot)
     {
         if (in_descriptor.value != SQL_NULL_HANDLE && in_descriptor.value == pool.descriptors[slot])

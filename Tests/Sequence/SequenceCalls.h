@@ -84,6 +84,7 @@ void FreeStmt(SequenceCall& io_call);
 void CloseCursor(SequenceCall& io_call);
 
 void SetStmtAttr(SequenceCall& io_call);
+void SwitchDescriptor(SequenceCall& io_call);
 void GetStmtAttr(SequenceCall& io_call);
 void SetConnectAttr(SequenceCall& io_call);
 void GetConnectAttr(SequenceCall& io_call);
@@ -110,6 +111,8 @@ void GetDiagField(SequenceCall& io_call);
 
 /// Allocates a statement into in_slot and reads its implicit descriptors.
 void AllocateStatementInto(SequenceCall& io_call, int in_slot);
+/// Allocates an explicit descriptor of in_connection into in_slot.
+void AllocateDescriptorInto(SequenceCall& io_call, int in_slot, const HandleArg& in_connection);
 /// Connects the pool's connection with the store's connection string, given as it is when
 /// in_isPlain, else as MakeText chooses.
 SQLRETURN Connect(SequenceCall& io_call, bool in_isWide, bool in_isPlain);

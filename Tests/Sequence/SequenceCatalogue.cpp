@@ -51,18 +51,30 @@ const std::vector<CallKind>& SequenceCatalogue()
         {"disconnect or connect", 1, &Reconnect, false},
         {"SQLGetDiagRec", 2, &GetDiagRec, true},
         {"SQLGetDiagField", 2, &GetDiagField, true},
+        {"row or parameter descriptor switched", 5, &SwitchDescriptor, true},
     };
     return CATALOGUE;
 }
 
-std::vector<uint8_t> CatalogueWeights(bool in_isShared)
+const CallKind& CallOfByte(uint8_t in_byte, bool in_isShared)
 {
-    std::vector<uint8_t> weights;
-    for (const CallKind& kind : SequenceCatalogue())
+    const std::vector<CallKind>& catalogue = SequenceCatalogue();
+    unsigned total = 0;
+    for (const CallKind& kind : catalogue)
     {
-        weights.push_back(in_isShared && !kind.isShared ? 0 : kind.weight);
+        total += in_isShared && !kind.isShared ? 0 : kind.weight;
     }
-    return weights;
+    // Row k takes the bytes from 256 * (the weights before it) / total on.
+    unsigned before = 0;
+    for (const CallKind& kind : catalogue)
+    {
+        before += in_isShared && !kind.isShared ? 0 : kind.weight;
+        if (static_cast<unsigned>(in_byte) * total < 256 * before)
+        {
+            return kind;
+        }
+    }
+    return catalogue.back();
 }
 
 } // namespace Test

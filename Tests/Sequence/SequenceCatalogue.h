@@ -1,9 +1,11 @@
 #pragma once
 
-// Test helper: the table of the calls a sequence chooses from, one row a call kind: its name, how
-// often a sequence drawn from a seed takes it, the function that chooses its arguments, calls and
-// checks, and whether threads sharing the handles may take it. A step's first byte names its
-// row; the fuzzer's dictionary (Tests/Fuzz/FuzzSequences.dict) holds that byte for each row.
+// Test helper: the table of the calls a sequence chooses from, one row a call kind: its name, its
+// weight, the function that chooses its arguments, calls and checks, and whether threads sharing
+// the handles may take it. A step's first byte names its row: the 256 byte values are shared out
+// among the rows in order, in proportion to their weights, so that drawn and fuzzed bytes alike
+// take the rows as often as their weights say. The fuzzer's dictionary
+// (Tests/Fuzz/FuzzSequences.dict) holds the first byte of each row.
 
 #include "Sequence/SequenceCall.h"
 
@@ -22,12 +24,11 @@ struct CallKind
     bool isShared;
 };
 
-/// The rows, in the order their first byte numbers them.
+/// The rows, in the order their bytes take.
 const std::vector<CallKind>& SequenceCatalogue();
 
-/// The weights of the rows, for a SequenceInput drawn from a seed; those threads may not take are
-/// 0 when in_isShared.
-std::vector<uint8_t> CatalogueWeights(bool in_isShared);
+/// The row a step's first byte names; among the rows threads may take when in_isShared.
+const CallKind& CallOfByte(uint8_t in_byte, bool in_isShared);
 
 } // namespace Test
 } // namespace Pelta

@@ -1,7 +1,5 @@
 #include "Sequence/SequenceInput.h"
 
-#include <numeric>
-
 namespace Pelta {
 namespace Test {
 
@@ -10,8 +8,7 @@ SequenceInput::SequenceInput(const uint8_t* in_bytes, size_t in_size)
 {
 }
 
-SequenceInput::SequenceInput(uint64_t in_seed, size_t in_steps, std::vector<uint8_t> in_weights)
-    : m_isDrawn(true), m_state(in_seed), m_steps(in_steps), m_weights(std::move(in_weights))
+SequenceInput::SequenceInput(uint64_t in_seed, size_t in_steps) : m_isDrawn(true), m_state(in_seed), m_steps(in_steps)
 {
 }
 
@@ -40,27 +37,6 @@ uint8_t SequenceInput::NextByte()
     m_bytes.push_back(static_cast<char>(byte));
     ++m_position;
     return byte;
-}
-
-size_t SequenceInput::Kind(size_t in_kinds)
-{
-    if (!m_isDrawn || m_weights.size() != in_kinds)
-    {
-        return NextByte() % in_kinds;
-    }
-    // The kind drawn by weight is recorded as its own number, which reads back as that kind.
-    const uint32_t total = std::accumulate(m_weights.begin(), m_weights.end(), 0U);
-    uint32_t draw = (static_cast<uint32_t>(NextByte()) << 8 | NextByte()) % total;
-    m_bytes.resize(m_bytes.size() - 2);
-    m_position -= 2;
-    size_t kind = 0;
-    while (draw >= m_weights[kind])
-    {
-        draw -= m_weights[kind++];
-    }
-    m_bytes.push_back(static_cast<char>(kind));
-    ++m_position;
-    return kind;
 }
 
 uint32_t SequenceInput::Below(uint32_t in_count)

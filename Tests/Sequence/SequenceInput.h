@@ -20,21 +20,21 @@ public:
     /// Choices read from in_bytes; past their end every byte reads 0 and no step begins.
     SequenceInput(const uint8_t* in_bytes, size_t in_size);
 
-    /// Choices drawn from in_seed for in_steps steps; call kinds are drawn by in_weights (one
-    /// per kind, each below 256), everything else evenly.
-    SequenceInput(uint64_t in_seed, size_t in_steps, std::vector<uint8_t> in_weights);
+    /// Choices drawn from in_seed, evenly, for in_steps steps.
+    SequenceInput(uint64_t in_seed, size_t in_steps);
 
     /// Begins the next step; false when the sequence has ended.
     bool BeginStep();
 
-    /// The call kind of the step, below in_kinds.
-    size_t Kind(size_t in_kinds);
+    /// Any byte.
+    uint8_t Byte() { return NextByte(); }
 
     /// A choice from 0 to in_count - 1 (in_count from 1 to 65536).
     uint32_t Below(uint32_t in_count);
 
-    /// True once in in_count times.
-    bool OneIn(uint32_t in_count) { return Below(in_count) == 0; }
+    /// True once in in_count times; false for a zero byte, so that the bytes a fuzzer fills with
+    /// zeros take the usual road.
+    bool OneIn(uint32_t in_count) { return Below(in_count) == in_count - 1; }
 
     /// Any 32-bit value.
     uint32_t Word();
@@ -56,7 +56,6 @@ private:
     size_t m_position = 0;
     uint64_t m_state = 0;
     size_t m_steps = 0;
-    std::vector<uint8_t> m_weights;
     std::vector<size_t> m_stepStarts;
 };
 

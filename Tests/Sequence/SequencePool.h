@@ -8,6 +8,7 @@
 
 #include <sql.h>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -71,9 +72,6 @@ struct SequencePool
     /// The most bytes a sequence declares for one element of a bound buffer, and the stride of
     /// row-wise binding.
     static constexpr size_t ELEMENT = 64;
-    /// The zero bytes after a bound buffer: more than the longest value a fetch may report in
-    /// a length array.
-    static constexpr size_t READ_TAIL = 12 * 1024;
 
     SQLHANDLE environment = SQL_NULL_HANDLE;
     SQLHANDLE connection = SQL_NULL_HANDLE;
@@ -91,10 +89,10 @@ struct SequencePool
     };
     std::vector<Stale> stale;
     /// Whether any statement may run asynchronously.
-    bool mayBeAsync = false;
+    std::atomic<bool> mayBeAsync{false};
     /// Whether the connection may be in manual-commit mode, where a transaction begins (and may
     /// be refused) before a statement's state is looked at.
-    bool mayBeManualCommit = false;
+    std::atomic<bool> mayBeManualCommit{false};
     GuardedArena arena;
     /// Guards the slots when threads share the pool.
     std::recursive_mutex lock;

@@ -301,7 +301,6 @@ std::string SequenceRunner::Run(SequenceInput& io_input)
     SequenceCall call(io_input, pool, m_odbc, m_store, false, m_trace);
     call.isEchoed = m_isEchoed;
     call.avoidedFindings = m_avoidedFindings;
-    const std::vector<CallKind>& catalogue = SequenceCatalogue();
     std::string failure;
     try
     {
@@ -309,9 +308,10 @@ std::string SequenceRunner::Run(SequenceInput& io_input)
         Open(call, 0);
         AllocateStatementInto(call, 0);
         AllocateStatementInto(call, 1);
+        AllocateDescriptorInto(call, 0, HandleArg{SQL_HANDLE_DBC, pool.connection, Validity::VALID, -1, "C"});
         while (io_input.BeginStep())
         {
-            const CallKind& kind = catalogue[io_input.Kind(catalogue.size())];
+            const CallKind& kind = CallOfByte(io_input.Byte(), false);
             BeginStep(kind.name);
             kind.run(call);
         }
@@ -341,18 +341,14 @@ std::string SequenceRunner::RunShared(SequencePool& io_pool, SequenceInput& io_i
     SequenceCall call(io_input, io_pool, m_odbc, m_store, true, m_trace);
     call.isEchoed = m_isEchoed;
     call.avoidedFindings = m_avoidedFindings;
-    const std::vector<CallKind>& catalogue = SequenceCatalogue();
     std::string failure;
     try
     {
         while (io_input.BeginStep())
         {
-            const CallKind& kind = catalogue[io_input.Kind(catalogue.size())];
+            const CallKind& kind = CallOfByte(io_input.Byte(), true);
             BeginStep(kind.name);
-            if (kind.isShared)
-            {
-                kind.run(call);
-            }
+            kind.run(call);
         }
     }
     catch (const SequenceFailure& e)
@@ -367,7 +363,7 @@ std::string SequenceRunner::OpenShared(const OdbcFunctions& in_odbc, const Seque
                                        SQLINTEGER in_version)
 {
     std::vector<std::string> trace;
-    SequenceInput input(static_cast<uint64_t>(in_version), 0, {});
+    SequenceInput input(static_cast<uint64_t>(in_version), 0);
     SequenceCall call(input, io_pool, in_odbc, in_store, false, trace);
     try
     {
@@ -376,6 +372,7 @@ std::string SequenceRunner::OpenShared(const OdbcFunctions& in_odbc, const Seque
         {
             AllocateStatementInto(call, slot);
         }
+        AllocateDescriptorInto(call, 0, HandleArg{SQL_HANDLE_DBC, io_pool.connection, Validity::VALID, -1, "C"});
     }
     catch (const SequenceFailure& e)
     {
@@ -387,7 +384,7 @@ std::string SequenceRunner::OpenShared(const OdbcFunctions& in_odbc, const Seque
 std::string SequenceRunner::CloseShared(const OdbcFunctions& in_odbc, const SequenceStore& in_store, SequencePool& io_pool)
 {
     std::vector<std::string> trace;
-    SequenceInput input(0, 0, {});
+    SequenceInput input(uint64_t{0}, 0);
     SequenceCall call(input, io_pool, in_odbc, in_store, false, trace);
     // Another thread's asynchronous call may be left uncollected; the disconnect frees what the
     // frees could not.

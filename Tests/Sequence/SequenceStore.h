@@ -30,6 +30,9 @@ struct SequenceStore
 
     std::string connectionString;
     std::vector<Statement> statements;
+    /// The most bytes a value of the store takes in any C type: a length array of fetched values
+    /// may hold it, and a parameter bound to that array reads that many bytes.
+    size_t longestValue;
 };
 
 } // namespace Test

@@ -31,7 +31,6 @@ using Pelta::Test::ALL_KNOWN_FINDINGS;
 using Pelta::Test::AvoidedFindings;
 using Pelta::Test::CannedDriver;
 using Pelta::Test::CannedStatements;
-using Pelta::Test::CatalogueWeights;
 using Pelta::Test::SequenceInput;
 using Pelta::Test::SequencePool;
 using Pelta::Test::SequenceRunner;
@@ -121,7 +120,7 @@ TEST(SequenceTest, SeededSequencesStayWithinWhatOdbcAllows)
     runner.SetEcho(only != 0 || std::getenv("PELTA_SEQUENCE_TRACE") != nullptr);
     for (uint64_t seed = first; seed < first + count; ++seed)
     {
-        SequenceInput input(seed, STEPS, CatalogueWeights(false));
+        SequenceInput input(seed, STEPS);
         runner.SetLabel("of seed " + std::to_string(seed) + " (alone: PELTA_SEQUENCE_SEED=" + std::to_string(seed) + ")");
         const std::string failure = runner.Run(input);
         if (saved != nullptr)
@@ -163,7 +162,7 @@ TEST(SequenceTest, ThreadsSharingHandlesNeitherCrashNorHang)
                 for (uint64_t round = 0; std::chrono::steady_clock::now() < end; ++round)
                 {
                     const uint64_t seed = (thread + 1) << 32 | round;
-                    SequenceInput input(seed, SHARED_STEPS, CatalogueWeights(true));
+                    SequenceInput input(seed, SHARED_STEPS);
                     runner.SetLabel("of thread " + std::to_string(thread) + ", seed " + std::to_string(seed));
                     const std::string failure = runner.RunShared(pool, input);
                     ++sequences;

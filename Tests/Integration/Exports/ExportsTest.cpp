@@ -8,7 +8,6 @@
 #include "Integration/Support/HandleLifetimeScenarios.h"
 #include "Integration/Support/NoDescriptorLeftRun.h"
 #include "Sequence/KnownFindings.h"
-#include "Sequence/SequenceCatalogue.h"
 #include "Sequence/SequenceRunner.h"
 #include "Support/TestServer.h"
 
@@ -820,7 +819,9 @@ TEST(ExportsSequenceTest, SeededSequencesAgainstTheServerStayWithinWhatOdbcAllow
             {"update sample_orders set amount = amount where order_id = ?", Results::COUNT, 1},
             {"select * from sample_double", Results::ROWS, 0},
             {"select * from no_such_table", Results::NONE, 0},
-        }};
+        },
+        // sample_string's 5000 characters as wide ones.
+        12 * 1024};
     Pelta::Test::SequenceRunner runner(functions, store);
     runner.SetAvoidedFindings(Pelta::Test::AvoidedFindings(Pelta::Test::ALL_KNOWN_FINDINGS));
     const char* only = std::getenv("PELTA_SEQUENCE_SEED");
@@ -830,7 +831,7 @@ TEST(ExportsSequenceTest, SeededSequencesAgainstTheServerStayWithinWhatOdbcAllow
     runner.SetEcho(only != nullptr);
     for (uint64_t seed = first; seed < end; ++seed)
     {
-        Pelta::Test::SequenceInput input(seed, 60, Pelta::Test::CatalogueWeights(false));
+        Pelta::Test::SequenceInput input(seed, 60);
         runner.SetLabel("of seed " + std::to_string(seed) + " (alone: PELTA_SEQUENCE_SEED=" + std::to_string(seed) + ")");
         const std::string failure = runner.Run(input);
         if (!failure.empty())
