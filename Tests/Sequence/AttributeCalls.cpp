@@ -175,7 +175,9 @@ void SetStmtAttr(SequenceCall& io_call)
         std::lock_guard<std::recursive_mutex> lock(io_call.pool.lock);
         io_call.pool.mayBeAsync = true;
     }
-    if (attribute.attribute == SQL_ATTR_APP_ROW_DESC
+    const bool isApplicationDescriptor = attribute.attribute == SQL_ATTR_APP_ROW_DESC
+                                         || (io_call.isShared && attribute.attribute == SQL_ATTR_APP_PARAM_DESC);
+    if (isApplicationDescriptor
         && !io_call.MayShareRowDescriptor(statement, HandleArg{SQL_HANDLE_DESC, value, Validity::UNSURE, -1, shown}))
     {
         value = nullptr;
@@ -194,7 +196,7 @@ void SwitchDescriptor(SequenceCall& io_call)
     const bool isRows = !io_call.in.OneIn(3);
     const SQLINTEGER attribute = isRows ? SQL_ATTR_APP_ROW_DESC : SQL_ATTR_APP_PARAM_DESC;
     HandleArg descriptor = PickDescriptorValue(io_call);
-    if (isRows && !io_call.MayShareRowDescriptor(statement, descriptor))
+    if ((isRows || io_call.isShared) && !io_call.MayShareRowDescriptor(statement, descriptor))
     {
         descriptor = HandleArg{SQL_HANDLE_DESC, SQL_NULL_HANDLE, Validity::INVALID, -1, "null"};
     }

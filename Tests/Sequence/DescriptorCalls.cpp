@@ -175,6 +175,10 @@ void GetDescField(SequenceCall& io_call)
 void SetDescField(SequenceCall& io_call)
 {
     const HandleArg descriptor = io_call.Descriptor();
+    if (!io_call.MayChangeRowDescriptor(descriptor))
+    {
+        return;
+    }
     const bool isWide = io_call.in.OneIn(2);
     const SQLSMALLINT record = PickRecord(io_call);
     const Field& field = FIELDS[io_call.in.Below(std::size(FIELDS))];
@@ -223,6 +227,10 @@ void SetDescRec(SequenceCall& io_call)
 {
     static const SQLLEN LENGTHS[] = {0, 1, 4, 8, 16, 64};
     const HandleArg descriptor = io_call.Descriptor();
+    if (!io_call.MayChangeRowDescriptor(descriptor))
+    {
+        return;
+    }
     const SQLSMALLINT record = PickRecord(io_call);
     const Named& type = io_call.Pick(TYPES);
     const auto subType = static_cast<SQLSMALLINT>(io_call.in.Below(5));
@@ -255,7 +263,7 @@ void CopyDesc(SequenceCall& io_call)
     // an application descriptor they would declare its buffers larger than they are.
     const bool isFromImplementation = source.implicitKind >= 2;
     const bool isToApplication = target.implicitKind < 2;
-    if (isFromImplementation && isToApplication)
+    if ((isFromImplementation && isToApplication) || !io_call.MayChangeRowDescriptor(target))
     {
         return;
     }

@@ -27,6 +27,10 @@ enum KnownFinding : unsigned
     ANSI_DIAGNOSTICS_LENGTH_FIRST = 1U << 4,
     /// A statement attribute set on the connection reaches a statement being freed.
     STATEMENT_ATTRIBUTE_AT_FREE = 1U << 5,
+    /// A row descriptor's bindings flag written by its descriptor's and its statement's calls at once.
+    ROW_DESCRIPTOR_FLAG_RACE = 1U << 6,
+    /// A catalog function reads the current catalog that the connection's SQLSetConnectAttr frees.
+    CURRENT_CATALOG_RACE = 1U << 7,
 };
 
 struct KnownFindingName
@@ -42,6 +46,8 @@ constexpr KnownFindingName KNOWN_FINDING_NAMES[] = {
     {ASYNC_SWITCH_CLEARS_RECORDS, "async-switch-clears-records"},
     {ANSI_DIAGNOSTICS_LENGTH_FIRST, "ansi-diagnostics-length-first"},
     {STATEMENT_ATTRIBUTE_AT_FREE, "statement-attribute-at-free"},
+    {ROW_DESCRIPTOR_FLAG_RACE, "row-descriptor-flag-race"},
+    {CURRENT_CATALOG_RACE, "current-catalog-race"},
 };
 
 constexpr unsigned ALL_KNOWN_FINDINGS = (1U << std::size(KNOWN_FINDING_NAMES)) - 1;

@@ -84,13 +84,17 @@ public:
     /// Whether a call may read the rows' description through in_handle (a statement or its
     /// implementation row descriptor) without meeting a known fault.
     bool MayDescribeRows(const HandleArg& in_handle) const;
-    /// Whether in_descriptor may become in_statement's row descriptor without meeting a known
-    /// fault.
+    /// Whether in_descriptor may become in_statement's row descriptor (or, for threads sharing
+    /// handles, its parameter descriptor) without meeting a known fault.
     bool MayShareRowDescriptor(const HandleArg& in_statement, const HandleArg& in_descriptor) const;
     /// Whether a connection attribute that its statements take on may be set without meeting a
-    /// known fault: SQL_ATTR_ASYNC_ENABLE clears the records of a pending call's statement, and
-    /// the statement attributes reach a statement another thread frees.
+    /// known fault: SQL_ATTR_ASYNC_ENABLE clears the records of a pending call's statement, the
+    /// statement attributes reach a statement another thread frees, and the current catalog is
+    /// freed under another thread's catalog function.
     bool MaySetForStatements(SQLINTEGER in_attribute) const;
+    /// Whether in_descriptor may be changed through its handle while other threads call on its
+    /// statements without meeting a known fault.
+    bool MayChangeRowDescriptor(const HandleArg& in_descriptor) const;
     /// Whether an ANSI diagnostics function may get a negative text length with in_handle
     /// without meeting a known fault.
     bool MayPassNegativeLength(const HandleArg& in_handle, bool in_isWide, SQLSMALLINT in_length) const;
@@ -167,6 +171,9 @@ private:
 
 /// A SQLRETURN by name.
 std::string CodeName(SQLRETURN in_code);
+
+/// An ODBC function's name without the W of its wide form.
+std::string FunctionFamily(const char* in_function);
 
 } // namespace Test
 } // namespace Pelta

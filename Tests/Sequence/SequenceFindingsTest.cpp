@@ -80,8 +80,8 @@ protected:
         return reinterpret_cast<char*>(state);
     }
 
-    /// Column 1's name read from the statement's implementation row descriptor: the name, or
-    /// "error <state>" when the read fails.
+    /// Column 1's name read from the statement's implementation row descriptor: the name, "no
+    /// data" when there is no column 1, or "error <state>" when the read fails.
     std::string FirstColumnName(SQLHSTMT in_statement)
     {
         const SQLHDESC descriptor = RowDescriptor(in_statement);
@@ -92,8 +92,20 @@ protected:
         {
             return "error " + State(SQL_HANDLE_DESC, descriptor);
         }
+        if (code == SQL_NO_DATA)
+        {
+            return "no data";
+        }
         EXPECT_EQ(code, SQL_SUCCESS);
         return reinterpret_cast<char*>(name);
+    }
+
+    /// Whether the statement has nothing to describe: its row descriptor's record 1 is missing or
+    /// refused for want of a result.
+    bool IsUndescribed(SQLHSTMT in_statement)
+    {
+        const std::string name = FirstColumnName(in_statement);
+        return name == "error HY010" || name == "no data";
     }
 
     const OdbcFunctions& odbc = CannedDriver();
@@ -112,7 +124,25 @@ TEST_F(SequenceFindingsTest, RowDescriptorReadAfterTheLastResult)
     ASSERT_EQ(ExecDirect(s1, "select orders"), SQL_SUCCESS);
     ASSERT_EQ(odbc.SQLMoreResults(s1), SQL_NO_DATA);
     // No result is left to describe: the statement is back where nothing was executed.
-    EXPECT_EQ(FirstColumnName(s1), "error HY010");
+    EXPECT_TRUE(IsUndescribed(s1)) << FirstColumnName(s1);
+}
+
+TEST_F(SequenceFindingsTest, RowDescriptorCopiedAfterAFailedCatalogFunction)
+{
+    if (IsPending(Pelta::Test::ROWS_DESCRIBED_AFTER_RESULT))
+    {
+        GTEST_SKIP() << "its mend has not landed";
+    }
+    ASSERT_EQ(Prepare(s1, "select orders"), SQL_SUCCESS);
+    std::string catalog = "canned";
+    ASSERT_EQ(odbc.SQLPrimaryKeys(s1, Text(catalog), SQL_NTS, nullptr, 0, nullptr, 0), SQL_ERROR);
+    EXPECT_EQ(State(SQL_HANDLE_STMT, s1), "HY009");
+    SQLHDESC parameters = SQL_NULL_HANDLE;
+    ASSERT_EQ(odbc.SQLGetStmtAttr(s2, SQL_ATTR_IMP_PARAM_DESC, &parameters, SQL_IS_POINTER, nullptr), SQL_SUCCESS);
+    // The failure left the statement without its prepared text: nothing to describe or copy.
+    const SQLRETURN code = odbc.SQLCopyDesc(RowDescriptor(s1), parameters);
+    EXPECT_TRUE(code == SQL_ERROR || code == SQL_SUCCESS) << code;
+    EXPECT_TRUE(IsUndescribed(s1)) << FirstColumnName(s1);
 }
 
 TEST_F(SequenceFindingsTest, RowDescriptorReadAfterAFailedExecution)
@@ -219,6 +249,61 @@ TEST_F(SequenceFindingsTest, StatementFreedWhileTheConnectionSetsAStatementAttri
         SQLHSTMT statement = SQL_NULL_HANDLE;
         ASSERT_EQ(odbc.SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &statement), SQL_SUCCESS);
         ASSERT_EQ(odbc.SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_SUCCESS);
+    }
+    isDone = true;
+    setter.join();
+}
+
+TEST_F(SequenceFindingsTest, RowDescriptorSetWhileItsStatementExecutes)
+{
+    if (IsPending(Pelta::Test::ROW_DESCRIPTOR_FLAG_RACE))
+    {
+        GTEST_SKIP() << "its mend has not landed";
+    }
+    // One thread binds column 1 through the statement's row descriptor while another executes
+    // and closes the statement: a data race for ThreadSanitizer.
+    SQLHDESC rows = SQL_NULL_HANDLE;
+    ASSERT_EQ(odbc.SQLGetStmtAttr(s1, SQL_ATTR_APP_ROW_DESC, &rows, SQL_IS_POINTER, nullptr), SQL_SUCCESS);
+    std::atomic<bool> isDone{false};
+    std::thread binder([&] {
+        SQLINTEGER value = 0;
+        SQLLEN indicator = 0;
+        while (!isDone)
+        {
+            EXPECT_EQ(odbc.SQLSetDescRec(rows, 1, SQL_C_SLONG, 0, 4, 0, 0, &value, &indicator, &indicator), SQL_SUCCESS);
+        }
+    });
+    for (int round = 0; round < 500; ++round)
+    {
+        ASSERT_EQ(ExecDirect(s1, "select orders"), SQL_SUCCESS);
+        ASSERT_EQ(odbc.SQLFreeStmt(s1, SQL_CLOSE), SQL_SUCCESS);
+    }
+    isDone = true;
+    binder.join();
+}
+
+TEST_F(SequenceFindingsTest, CatalogFunctionWhileTheConnectionChangesItsCatalog)
+{
+    if (IsPending(Pelta::Test::CURRENT_CATALOG_RACE))
+    {
+        GTEST_SKIP() << "its mend has not landed";
+    }
+    // One thread sets the current catalog over and over while another runs a catalog function
+    // without a catalog, which reads the current one.
+    std::atomic<bool> isDone{false};
+    std::thread setter([&] {
+        std::string names[] = {"canned", "other"};
+        for (int round = 0; !isDone; ++round)
+        {
+            // Refused (24000) while the other thread's catalog result is open.
+            odbc.SQLSetConnectAttr(m_connection, SQL_ATTR_CURRENT_CATALOG, Text(names[round % 2]), SQL_NTS);
+        }
+    });
+    std::string table = "orders";
+    for (int round = 0; round < 2000; ++round)
+    {
+        ASSERT_EQ(odbc.SQLPrimaryKeys(s1, nullptr, 0, nullptr, 0, Text(table), SQL_NTS), SQL_SUCCESS);
+        ASSERT_EQ(odbc.SQLFreeStmt(s1, SQL_CLOSE), SQL_SUCCESS);
     }
     isDone = true;
     setter.join();

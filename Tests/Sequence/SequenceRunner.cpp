@@ -22,6 +22,12 @@ namespace Test {
 namespace {
 
 constexpr SQLINTEGER VERSIONS[] = {SQL_OV_ODBC3_80, SQL_OV_ODBC3, SQL_OV_ODBC2};
+
+#ifdef __SANITIZE_THREAD__
+constexpr bool IS_THREAD_SANITIZER = true;
+#else
+constexpr bool IS_THREAD_SANITIZER = false;
+#endif
 /// How long the end of a sequence waits for an asynchronous call.
 constexpr auto PENDING_LIMIT = std::chrono::seconds(10);
 
@@ -240,7 +246,9 @@ struct ActiveRunners
     {
         static std::once_flag started;
         std::call_once(started, [] {
-            if (__sanitizer_set_death_callback != nullptr)
+            // ThreadSanitizer dies holding locks that printing may need: its report names the
+            // code, and the threads' calls are not printed.
+            if (__sanitizer_set_death_callback != nullptr && !IS_THREAD_SANITIZER)
             {
                 __sanitizer_set_death_callback(&OnDeath);
             }
