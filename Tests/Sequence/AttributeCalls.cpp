@@ -167,6 +167,10 @@ void SetStmtAttr(SequenceCall& io_call)
     const HandleArg statement = io_call.Statement();
     const bool isWide = io_call.in.OneIn(2);
     const Attribute& attribute = io_call.Pick(STATEMENT_ATTRIBUTES);
+    if (io_call.isShared && io_call.Avoids(METADATA_ID_RACE) && attribute.attribute == SQL_ATTR_METADATA_ID)
+    {
+        return;
+    }
     SQLINTEGER length = 0;
     std::string shown;
     SQLPOINTER value = ValueOf(io_call, attribute, isWide, length, shown);

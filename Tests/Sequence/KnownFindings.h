@@ -31,6 +31,8 @@ enum KnownFinding : unsigned
     ROW_DESCRIPTOR_FLAG_RACE = 1U << 6,
     /// A catalog function reads the current catalog that the connection's SQLSetConnectAttr frees.
     CURRENT_CATALOG_RACE = 1U << 7,
+    /// A catalog function reads the statement's SQL_ATTR_METADATA_ID that SQLSetStmtAttr frees.
+    METADATA_ID_RACE = 1U << 8,
 };
 
 struct KnownFindingName
@@ -48,6 +50,7 @@ constexpr KnownFindingName KNOWN_FINDING_NAMES[] = {
     {STATEMENT_ATTRIBUTE_AT_FREE, "statement-attribute-at-free"},
     {ROW_DESCRIPTOR_FLAG_RACE, "row-descriptor-flag-race"},
     {CURRENT_CATALOG_RACE, "current-catalog-race"},
+    {METADATA_ID_RACE, "metadata-id-race"},
 };
 
 constexpr unsigned ALL_KNOWN_FINDINGS = (1U << std::size(KNOWN_FINDING_NAMES)) - 1;

@@ -247,8 +247,8 @@ TEST_F(SequenceFindingsTest, StatementFreedWhileTheConnectionSetsAStatementAttri
     for (int round = 0; round < 3000; ++round)
     {
         SQLHSTMT statement = SQL_NULL_HANDLE;
-        ASSERT_EQ(odbc.SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &statement), SQL_SUCCESS);
-        ASSERT_EQ(odbc.SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_SUCCESS);
+        EXPECT_EQ(odbc.SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &statement), SQL_SUCCESS);
+        EXPECT_EQ(odbc.SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_SUCCESS);
     }
     isDone = true;
     setter.join();
@@ -275,8 +275,8 @@ TEST_F(SequenceFindingsTest, RowDescriptorSetWhileItsStatementExecutes)
     });
     for (int round = 0; round < 500; ++round)
     {
-        ASSERT_EQ(ExecDirect(s1, "select orders"), SQL_SUCCESS);
-        ASSERT_EQ(odbc.SQLFreeStmt(s1, SQL_CLOSE), SQL_SUCCESS);
+        EXPECT_EQ(ExecDirect(s1, "select orders"), SQL_SUCCESS);
+        EXPECT_EQ(odbc.SQLFreeStmt(s1, SQL_CLOSE), SQL_SUCCESS);
     }
     isDone = true;
     binder.join();
@@ -302,8 +302,33 @@ TEST_F(SequenceFindingsTest, CatalogFunctionWhileTheConnectionChangesItsCatalog)
     std::string table = "orders";
     for (int round = 0; round < 2000; ++round)
     {
-        ASSERT_EQ(odbc.SQLPrimaryKeys(s1, nullptr, 0, nullptr, 0, Text(table), SQL_NTS), SQL_SUCCESS);
-        ASSERT_EQ(odbc.SQLFreeStmt(s1, SQL_CLOSE), SQL_SUCCESS);
+        EXPECT_EQ(odbc.SQLPrimaryKeys(s1, nullptr, 0, nullptr, 0, Text(table), SQL_NTS), SQL_SUCCESS);
+        EXPECT_EQ(odbc.SQLFreeStmt(s1, SQL_CLOSE), SQL_SUCCESS);
+    }
+    isDone = true;
+    setter.join();
+}
+
+TEST_F(SequenceFindingsTest, CatalogFunctionWhileItsStatementChangesItsMetadataId)
+{
+    if (IsPending(Pelta::Test::METADATA_ID_RACE))
+    {
+        GTEST_SKIP() << "its mend has not landed";
+    }
+    // One thread switches the statement's SQL_ATTR_METADATA_ID while another calls a catalog
+    // function on the statement, which reads the attribute before it finds the cursor open.
+    ASSERT_EQ(ExecDirect(s1, "select orders"), SQL_SUCCESS);
+    std::atomic<bool> isDone{false};
+    std::thread setter([&] {
+        for (SQLULEN value = SQL_FALSE; !isDone; value = SQL_TRUE - value)
+        {
+            EXPECT_EQ(odbc.SQLSetStmtAttr(s1, SQL_ATTR_METADATA_ID, reinterpret_cast<SQLPOINTER>(value), 0), SQL_SUCCESS);
+        }
+    });
+    std::string table = "orders";
+    for (int round = 0; round < 20000; ++round)
+    {
+        EXPECT_EQ(odbc.SQLTables(s1, nullptr, 0, nullptr, 0, Text(table), SQL_NTS, nullptr, 0), SQL_ERROR);
     }
     isDone = true;
     setter.join();
