@@ -33,6 +33,8 @@ enum KnownFinding : unsigned
     CURRENT_CATALOG_RACE = 1U << 7,
     /// A catalog function reads the statement's SQL_ATTR_METADATA_ID that SQLSetStmtAttr frees.
     METADATA_ID_RACE = 1U << 8,
+    /// A new statement reads the connection's statement attributes that SQLSetConnectAttr frees.
+    INHERITED_ATTRIBUTE_RACE = 1U << 9,
 };
 
 struct KnownFindingName
@@ -51,6 +53,7 @@ constexpr KnownFindingName KNOWN_FINDING_NAMES[] = {
     {ROW_DESCRIPTOR_FLAG_RACE, "row-descriptor-flag-race"},
     {CURRENT_CATALOG_RACE, "current-catalog-race"},
     {METADATA_ID_RACE, "metadata-id-race"},
+    {INHERITED_ATTRIBUTE_RACE, "inherited-attribute-race"},
 };
 
 constexpr unsigned ALL_KNOWN_FINDINGS = (1U << std::size(KNOWN_FINDING_NAMES)) - 1;

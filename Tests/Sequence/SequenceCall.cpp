@@ -245,6 +245,10 @@ bool SequenceCall::MaySetForStatements(SQLINTEGER in_attribute) const
     {
         return false;
     }
+    if (isShared && Avoids(INHERITED_ATTRIBUTE_RACE) && in_attribute == SQL_ATTR_ASYNC_ENABLE)
+    {
+        return false;
+    }
     if (isShared && Avoids(STATEMENT_ATTRIBUTE_AT_FREE))
     {
         return in_attribute != SQL_ATTR_MAX_ROWS && in_attribute != SQL_ATTR_QUERY_TIMEOUT

@@ -254,6 +254,32 @@ TEST_F(SequenceFindingsTest, StatementFreedWhileTheConnectionSetsAStatementAttri
     setter.join();
 }
 
+TEST_F(SequenceFindingsTest, StatementAllocatedWhileTheConnectionSetsAStatementAttribute)
+{
+    if (IsPending(Pelta::Test::INHERITED_ATTRIBUTE_RACE))
+    {
+        GTEST_SKIP() << "its mend has not landed";
+    }
+    // A new statement takes the statement attributes its connection holds while another thread
+    // sets one of them.
+    std::atomic<bool> isDone{false};
+    std::thread setter([&] {
+        for (SQLULEN value = SQL_ASYNC_ENABLE_OFF; !isDone; value = SQL_ASYNC_ENABLE_ON - value)
+        {
+            EXPECT_EQ(odbc.SQLSetConnectAttr(m_connection, SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(value), 0),
+                      SQL_SUCCESS);
+        }
+    });
+    for (int round = 0; round < 3000; ++round)
+    {
+        SQLHSTMT statement = SQL_NULL_HANDLE;
+        EXPECT_EQ(odbc.SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &statement), SQL_SUCCESS);
+        EXPECT_EQ(odbc.SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_SUCCESS);
+    }
+    isDone = true;
+    setter.join();
+}
+
 TEST_F(SequenceFindingsTest, RowDescriptorSetWhileItsStatementExecutes)
 {
     if (IsPending(Pelta::Test::ROW_DESCRIPTOR_FLAG_RACE))
