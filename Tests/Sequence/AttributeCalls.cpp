@@ -92,8 +92,12 @@ HandleArg PickDescriptorValue(SequenceCall& io_call)
     const uint32_t choice = io_call.in.Below(8);
     if (choice < 5)
     {
-        std::lock_guard<std::recursive_mutex> lock(io_call.pool.lock);
         const int slot = choice < 3 ? 0 : 1;
+        if (io_call.pool.descriptors[slot] == SQL_NULL_HANDLE && !io_call.in.OneIn(4))
+        {
+            AllocateDescriptorInto(io_call, slot, HandleArg{SQL_HANDLE_DBC, io_call.pool.connection, Validity::VALID, -1, "C"});
+        }
+        std::lock_guard<std::recursive_mutex> lock(io_call.pool.lock);
         const SQLHANDLE handle = io_call.pool.descriptors[slot];
         return HandleArg{SQL_HANDLE_DESC, handle, io_call.Live(), -1,
                          "D" + std::to_string(slot) + (handle == SQL_NULL_HANDLE ? "(freed: null)" : "")};

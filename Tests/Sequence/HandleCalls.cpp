@@ -261,7 +261,11 @@ void Reconnect(SequenceCall& io_call)
             io_call.pool.isConnected = false;
             ForgetConnectionsStatements(io_call);
         }
-        return;
+        // Mostly the application connects again at once; now and then it calls on meanwhile.
+        if (io_call.pool.isConnected || io_call.in.OneIn(4))
+        {
+            return;
+        }
     }
     // Connecting a connection that is connected fails; one that is not, connects.
     const bool wasConnected = io_call.pool.isConnected;

@@ -3,6 +3,8 @@
 
 #include "Sequence/SequenceCall.h"
 
+#include "Sequence/SequenceCalls.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -43,12 +45,16 @@ HandleArg SequenceCall::Statement()
     {
         return StaleOrWrong(SQL_HANDLE_STMT);
     }
-    int slot = static_cast<int>(in.Below(SequencePool::STATEMENTS));
-    // A freed slot is passed now and then; mostly the call goes to the next live statement.
-    std::lock_guard<std::recursive_mutex> lock(pool.lock);
-    for (int step = 0; step < SequencePool::STATEMENTS && pool.statements[slot].handle == SQL_NULL_HANDLE && !in.OneIn(8); ++step)
+    // Mostly the statement of the steps before, as an application works on one statement for a
+    // while; otherwise the one named, which becomes it.
+    const uint32_t choice = in.Below(8);
+    const int slot = choice < 5 ? m_currentStatement : static_cast<int>(choice - 5);
+    m_currentStatement = slot;
+    // A freed statement is passed now and then; mostly it is allocated again first, as an
+    // application allocates a statement when it needs one.
+    if (StatementOf(slot).value == SQL_NULL_HANDLE && pool.isConnected && !in.OneIn(8))
     {
-        slot = (slot + 1) % SequencePool::STATEMENTS;
+        AllocateStatementInto(*this, slot);
     }
     return StatementOf(slot);
 }
@@ -60,13 +66,18 @@ HandleArg SequenceCall::Descriptor()
         return StaleOrWrong(SQL_HANDLE_DESC);
     }
     static const char* const IMPLICIT_NAMES[] = {"APD", "ARD", "IPD", "IRD"};
-    std::lock_guard<std::recursive_mutex> lock(pool.lock);
-    uint32_t choice = in.Below(SequencePool::DESCRIPTORS + 4 * SequencePool::STATEMENTS);
+    // Mostly one of the current statement's, or an explicit one (D0 more often than D1), else any.
+    const uint32_t pick = in.Below(20);
+    uint32_t choice = pick < 4   ? SequencePool::DESCRIPTORS + 4 * m_currentStatement + pick
+                      : pick < 7 ? 0
+                      : pick < 8 ? 1
+                                 : SequencePool::DESCRIPTORS + (pick - 8);
     if (choice < SequencePool::DESCRIPTORS && pool.descriptors[choice] == SQL_NULL_HANDLE && !in.OneIn(4))
     {
-        // An explicit descriptor not allocated: mostly one of the other, or of a live statement.
-        choice = pool.descriptors[1 - choice] != SQL_NULL_HANDLE ? 1 - choice : SequencePool::DESCRIPTORS + in.Below(4);
+        // An explicit descriptor not allocated: mostly it is allocated first.
+        AllocateDescriptorInto(*this, static_cast<int>(choice), HandleArg{SQL_HANDLE_DBC, pool.connection, Validity::VALID, -1, "C"});
     }
+    std::lock_guard<std::recursive_mutex> lock(pool.lock);
     if (choice >= SequencePool::DESCRIPTORS && pool.statements[(choice - SequencePool::DESCRIPTORS) / 4].handle == SQL_NULL_HANDLE
         && !in.OneIn(8))
     {

@@ -166,6 +166,8 @@ private:
 
     std::vector<std::string>& m_trace;
     std::vector<std::string> m_states;
+    /// The statement slot the latest steps worked on.
+    int m_currentStatement = 0;
     Expected m_expected{};
 };
 

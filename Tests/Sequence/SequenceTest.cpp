@@ -6,7 +6,8 @@
 //   PELTA_SEQUENCE_SEED=<seed> build/asan/Tests/Sequence/SequenceTests --gtest_filter='*Seeded*'
 // A kept input (a fuzzer's, or Tests/Fuzz/Corpus/FuzzSequences/*) runs the same way with
 //   PELTA_SEQUENCE_INPUT=<file>
-// PELTA_SEQUENCE_FIRST, PELTA_SEQUENCE_COUNT and PELTA_SEQUENCE_THREAD_SECONDS change what runs;
+// PELTA_SEQUENCE_FIRST, PELTA_SEQUENCE_COUNT, PELTA_SEQUENCE_STEPS and
+// PELTA_SEQUENCE_THREAD_SECONDS change what runs;
 // PELTA_SEQUENCE_SAVE=<directory> keeps each seed's sequence there as bytes (seed-<seed>), as a
 // fuzzer's input.
 
@@ -116,11 +117,11 @@ TEST(SequenceTest, SeededSequencesStayWithinWhatOdbcAllows)
     const uint64_t only = Setting("PELTA_SEQUENCE_SEED", 0);
     const uint64_t first = only != 0 ? only : Setting("PELTA_SEQUENCE_FIRST", FIRST_SEED);
     const char* saved = std::getenv("PELTA_SEQUENCE_SAVE");
-    const uint64_t count = only != 0 ? 1 : Setting("PELTA_SEQUENCE_COUNT", 3000);
+    const uint64_t count = only != 0 ? 1 : Setting("PELTA_SEQUENCE_COUNT", 8000);
     runner.SetEcho(only != 0 || std::getenv("PELTA_SEQUENCE_TRACE") != nullptr);
     for (uint64_t seed = first; seed < first + count; ++seed)
     {
-        SequenceInput input(seed, STEPS);
+        SequenceInput input(seed, Setting("PELTA_SEQUENCE_STEPS", STEPS));
         runner.SetLabel("of seed " + std::to_string(seed) + " (alone: PELTA_SEQUENCE_SEED=" + std::to_string(seed) + ")");
         const std::string failure = runner.Run(input);
         if (saved != nullptr)
