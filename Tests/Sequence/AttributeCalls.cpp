@@ -93,7 +93,7 @@ HandleArg PickDescriptorValue(SequenceCall& io_call)
     if (choice < 5)
     {
         const int slot = choice < 3 ? 0 : 1;
-        if (io_call.pool.descriptors[slot] == SQL_NULL_HANDLE && !io_call.in.OneIn(4))
+        if (io_call.IsFreedDescriptor(slot) && !io_call.in.OneIn(4))
         {
             AllocateDescriptorInto(io_call, slot, HandleArg{SQL_HANDLE_DBC, io_call.pool.connection, Validity::VALID, -1, "C"});
         }

@@ -260,10 +260,14 @@ void CopyDesc(SequenceCall& io_call)
         return;
     }
     // An implementation descriptor's lengths are the columns' and parameters' sizes: copied into
-    // an application descriptor they would declare its buffers larger than they are.
+    // an application descriptor they would declare its buffers larger than they are. Threads copy
+    // no buffers to another statement's application descriptor: two statements' calls would
+    // write and read them at once, the application's race rather than the driver's.
     const bool isFromImplementation = source.implicitKind >= 2;
     const bool isToApplication = target.implicitKind < 2;
-    if ((isFromImplementation && isToApplication) || !io_call.MayChangeRowDescriptor(target))
+    const bool isToAnotherStatement =
+        io_call.isShared && isToApplication && (source.statement < 0 || source.statement != target.statement);
+    if ((isFromImplementation && isToApplication) || isToAnotherStatement || !io_call.MayChangeRowDescriptor(target))
     {
         return;
     }

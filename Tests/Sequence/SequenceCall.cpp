@@ -59,6 +59,12 @@ HandleArg SequenceCall::Statement()
     return StatementOf(slot);
 }
 
+bool SequenceCall::IsFreedDescriptor(int in_slot)
+{
+    std::lock_guard<std::recursive_mutex> lock(pool.lock);
+    return pool.descriptors[in_slot] == SQL_NULL_HANDLE;
+}
+
 HandleArg SequenceCall::Descriptor()
 {
     if (in.OneIn(30))
@@ -72,7 +78,7 @@ HandleArg SequenceCall::Descriptor()
                       : pick < 7 ? 0
                       : pick < 8 ? 1
                                  : SequencePool::DESCRIPTORS + (pick - 8);
-    if (choice < SequencePool::DESCRIPTORS && pool.descriptors[choice] == SQL_NULL_HANDLE && !in.OneIn(4))
+    if (choice < SequencePool::DESCRIPTORS && IsFreedDescriptor(static_cast<int>(choice)) && !in.OneIn(4))
     {
         // An explicit descriptor not allocated: mostly it is allocated first.
         AllocateDescriptorInto(*this, static_cast<int>(choice), HandleArg{SQL_HANDLE_DBC, pool.connection, Validity::VALID, -1, "C"});
@@ -232,13 +238,13 @@ bool SequenceCall::MayDescribeRows(const HandleArg& in_handle) const
 
 bool SequenceCall::MayShareRowDescriptor(const HandleArg& in_statement, const HandleArg& in_descriptor) const
 {
-    const bool isRaceAvoided = isShared && Avoids(ROW_DESCRIPTOR_FLAG_RACE);
-    if ((!Avoids(SHARED_ROW_DESCRIPTOR) && !isRaceAvoided) || in_statement.statement < 0)
+    // Threads never share a descriptor between statements: its buffers would be written and read
+    // by two statements' calls at once, the application's race rather than the driver's.
+    if ((!Avoids(SHARED_ROW_DESCRIPTOR) && !isShared) || in_statement.statement < 0)
     {
         return true;
     }
-    // Each explicit descriptor serves as the row descriptor of one statement only: D0 of S0, D1
-    // of S1.
+    // Each explicit descriptor serves one statement only: D0 S0, D1 S1.
     std::lock_guard<std::recursive_mutex> lock(pool.lock);
     for (int slot = 0; slot < SequencePool::DESCRIPTORS; ++slot)
     {

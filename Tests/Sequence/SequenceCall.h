@@ -85,7 +85,8 @@ public:
     /// implementation row descriptor) without meeting a known fault.
     bool MayDescribeRows(const HandleArg& in_handle) const;
     /// Whether in_descriptor may become in_statement's row descriptor (or, for threads sharing
-    /// handles, its parameter descriptor) without meeting a known fault.
+    /// handles, its parameter descriptor): not while a known fault waits for its mend, and never
+    /// one of another statement's for threads.
     bool MayShareRowDescriptor(const HandleArg& in_statement, const HandleArg& in_descriptor) const;
     /// Whether a connection attribute that its statements take on may be set without meeting a
     /// known fault: SQL_ATTR_ASYNC_ENABLE clears the records of a pending call's statement, the
@@ -106,6 +107,8 @@ public:
     HandleArg Descriptor();
     /// A statement slot and its handle as it is now.
     HandleArg StatementOf(int in_slot);
+    /// Whether an explicit descriptor slot holds no handle now.
+    bool IsFreedDescriptor(int in_slot);
     /// A handle whose validity is unsure when other threads share it.
     Validity Live() const { return isShared ? Validity::UNSURE : Validity::VALID; }
 
