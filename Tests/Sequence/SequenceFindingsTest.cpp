@@ -375,23 +375,3 @@ TEST_F(SequenceFindingsTest, AnsiDiagnosticsFindNoHandleBeforeTheirLength)
 }
 
 } // namespace
-namespace {
-TEST_F(SequenceFindingsTest, ScratchB)
-{
-    const char* variant = std::getenv("VARIANT");
-    SQLHDESC shared = SQL_NULL_HANDLE;
-    ASSERT_EQ(odbc.SQLAllocHandle(SQL_HANDLE_DESC, m_connection, &shared), SQL_SUCCESS);
-    ASSERT_EQ(odbc.SQLSetStmtAttr(s1, SQL_ATTR_APP_ROW_DESC, shared, 0), SQL_SUCCESS);
-    ASSERT_EQ(odbc.SQLSetStmtAttr(s2, SQL_ATTR_APP_ROW_DESC, shared, 0), SQL_SUCCESS);
-    SQLINTEGER a = 0;
-    SQLLEN indicator = 0;
-    ASSERT_EQ(odbc.SQLBindCol(s1, 1, SQL_C_SLONG, &a, 0, &indicator), SQL_SUCCESS);
-    ASSERT_EQ(ExecDirect(s1, "select orders"), SQL_SUCCESS);
-    ASSERT_EQ(odbc.SQLFetch(s1), SQL_SUCCESS);
-    ASSERT_EQ(odbc.SQLFreeStmt(std::string(variant) == "3" ? s1 : s2, SQL_UNBIND), SQL_SUCCESS);
-    ASSERT_EQ(ExecDirect(s2, "select orders"), SQL_SUCCESS);
-    ASSERT_EQ(odbc.SQLFetch(s2), SQL_SUCCESS);
-    ASSERT_EQ(odbc.SQLFetch(s1), SQL_SUCCESS);
-    odbc.SQLFreeHandle(SQL_HANDLE_DESC, shared);
-}
-}
