@@ -7,6 +7,8 @@
 #include "Common/TemporaryDirectory.h"
 #include "Integration/Support/HandleLifetimeScenarios.h"
 #include "Integration/Support/NoDescriptorLeftRun.h"
+#include "Sequence/KnownFindings.h"
+#include "Sequence/SequenceRunner.h"
 #include "Support/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -899,6 +901,50 @@ TEST(ExportedSymbolsTest, EveryOdbcFunctionAndNothingInternal)
          {"SQLAllocEnv", "SQLError", "SQLDataSources", "SQLBulkOperations", "_ZN5Orvik4ODBC6Driver9GetDriverEv"})
     {
         EXPECT_EQ(Library().Find(name), nullptr) << name;
+    }
+}
+
+// Random call sequences (Tests/Sequence) through the exports against the test server and its
+// sample tables: the checks of the sequences over the canned store, end to end, sixty sequences
+// (PELTA_SEQUENCE_COUNT). A failure names the seed; PELTA_SEQUENCE_SEED=<seed> runs it alone,
+// its calls printed.
+TEST(ExportsSequenceTest, SeededSequencesAgainstTheServerStayWithinWhatOdbcAllows)
+{
+#define PELTA_SEQUENCE_FROM_LIBRARY(NAME) DRIVER(NAME),
+    static const Pelta::Test::OdbcFunctions functions{PELTA_SEQUENCE_FUNCTIONS(PELTA_SEQUENCE_FROM_LIBRARY)};
+#undef PELTA_SEQUENCE_FROM_LIBRARY
+    using Results = Pelta::Test::SequenceStore::Results;
+    const Pelta::Test::SequenceStore store{
+        ConnectionString(),
+        {
+            {"select * from sample_orders", Results::ROWS, 0},
+            {"select * from sample_string", Results::ROWS, 0},
+            {"select * from sample_timestamp", Results::ROWS, 0},
+            {"select region, order_id from sample_orders where order_id < 0", Results::ROWS, 0},
+            {"select ?, ?, region from sample_orders where order_id = ?", Results::ROWS, 3},
+            {"update sample_orders set amount = amount where order_id = ?", Results::COUNT, 1},
+            {"select * from sample_double", Results::ROWS, 0},
+            {"select * from no_such_table", Results::NONE, 0},
+        },
+        // sample_string's 5000 characters as wide ones.
+        12 * 1024};
+    Pelta::Test::SequenceRunner runner(functions, store);
+    runner.SetAvoidedFindings(Pelta::Test::AvoidedFindings(Pelta::Test::ALL_KNOWN_FINDINGS));
+    const char* only = std::getenv("PELTA_SEQUENCE_SEED");
+    const char* count = std::getenv("PELTA_SEQUENCE_COUNT");
+    const uint64_t first = only != nullptr ? std::strtoull(only, nullptr, 10) : 1;
+    const uint64_t end = first + (only != nullptr ? 1 : count != nullptr ? std::strtoull(count, nullptr, 10) : 60);
+    runner.SetEcho(only != nullptr);
+    for (uint64_t seed = first; seed < end; ++seed)
+    {
+        Pelta::Test::SequenceInput input(seed, 60);
+        runner.SetLabel("of seed " + std::to_string(seed) + " (alone: PELTA_SEQUENCE_SEED=" + std::to_string(seed) + ")");
+        const std::string failure = runner.Run(input);
+        if (!failure.empty())
+        {
+            ADD_FAILURE() << failure;
+            return;
+        }
     }
 }
 

@@ -1,0 +1,357 @@
+// The calls that allocate and free statements and descriptors, disconnect and connect again,
+// and read diagnostics with any arguments.
+
+#include "Sequence/SequenceCalls.h"
+
+namespace Pelta {
+namespace Test {
+
+namespace {
+
+constexpr const char* IMPLICIT_NAMES[] = {"APD", "ARD", "IPD", "IRD"};
+constexpr SQLINTEGER IMPLICIT_ATTRIBUTES[] = {SQL_ATTR_APP_PARAM_DESC, SQL_ATTR_APP_ROW_DESC, SQL_ATTR_IMP_PARAM_DESC,
+                                               SQL_ATTR_IMP_ROW_DESC};
+
+/// Frees a statement slot's handle, if it holds one, and records it as freed.
+void FreeStatementSlot(SequenceCall& io_call, int in_slot)
+{
+    const HandleArg statement = io_call.StatementOf(in_slot);
+    if (statement.value == SQL_NULL_HANDLE)
+    {
+        return;
+    }
+    const SQLRETURN code = io_call.odbc.SQLFreeHandle(SQL_HANDLE_STMT, statement.value);
+    io_call.Done("SQLFreeHandle", statement, "SQL_HANDLE_STMT, " + statement.name, code,
+                 io_call.ExpectedFor(statement, "SQLFreeHandle"));
+    if (code != SQL_SUCCESS)
+    {
+        return;
+    }
+    std::lock_guard<std::recursive_mutex> lock(io_call.pool.lock);
+    StatementSlot& slot = io_call.pool.statements[in_slot];
+    if (slot.handle != statement.value)
+    {
+        return;
+    }
+    io_call.pool.AddStale(SQL_HANDLE_STMT, statement.value, statement.name);
+    for (int kind = 0; kind < 4; ++kind)
+    {
+        io_call.pool.AddStale(SQL_HANDLE_DESC, slot.implicit[kind], statement.name + "." + IMPLICIT_NAMES[kind]);
+    }
+    slot = StatementSlot();
+}
+
+void FreeDescriptorSlot(SequenceCall& io_call, int in_slot)
+{
+    SQLHANDLE handle = SQL_NULL_HANDLE;
+    {
+        std::lock_guard<std::recursive_mutex> lock(io_call.pool.lock);
+        handle = io_call.pool.descriptors[in_slot];
+    }
+    if (handle == SQL_NULL_HANDLE)
+    {
+        return;
+    }
+    const std::string name = "D" + std::to_string(in_slot);
+    const SQLRETURN code = io_call.odbc.SQLFreeHandle(SQL_HANDLE_DESC, handle);
+    io_call.Done("SQLFreeHandle", HandleArg{SQL_HANDLE_DESC, handle, io_call.Live(), -1, name}, "SQL_HANDLE_DESC, " + name,
+                 code);
+    std::lock_guard<std::recursive_mutex> lock(io_call.pool.lock);
+    if (code == SQL_SUCCESS && io_call.pool.descriptors[in_slot] == handle)
+    {
+        io_call.pool.AddStale(SQL_HANDLE_DESC, handle, name);
+        io_call.pool.descriptors[in_slot] = SQL_NULL_HANDLE;
+    }
+}
+
+/// After a disconnect that went ahead: every statement is freed. The explicit descriptors stay
+/// until the connection is freed (ODBC has the disconnect free them too; the driver keeps them).
+void ForgetConnectionsStatements(SequenceCall& io_call)
+{
+    std::lock_guard<std::recursive_mutex> lock(io_call.pool.lock);
+    for (int slot = 0; slot < SequencePool::STATEMENTS; ++slot)
+    {
+        StatementSlot& statement = io_call.pool.statements[slot];
+        if (statement.handle != SQL_NULL_HANDLE)
+        {
+            const std::string name = "S" + std::to_string(slot);
+            io_call.pool.AddStale(SQL_HANDLE_STMT, statement.handle, name);
+            for (int kind = 0; kind < 4; ++kind)
+            {
+                io_call.pool.AddStale(SQL_HANDLE_DESC, statement.implicit[kind], name + "." + IMPLICIT_NAMES[kind]);
+            }
+        }
+        statement = StatementSlot();
+    }
+}
+
+/// The SQLSTATE buffer of the diagnostics functions: six characters.
+void* StateBuffer(SequenceCall& io_call, bool in_isWide)
+{
+    return io_call.in.OneIn(8) ? nullptr : io_call.Buffer(6 * (in_isWide ? sizeof(SQLWCHAR) : 1), "SQLGetDiagRec state");
+}
+
+HandleArg AnyHandle(SequenceCall& io_call)
+{
+    switch (io_call.in.Below(5))
+    {
+    case 0: return io_call.Environment();
+    case 1: return io_call.Connection();
+    case 2: return io_call.Descriptor();
+    default: return io_call.Statement();
+    }
+}
+
+} // namespace
+
+void AllocateStatementInto(SequenceCall& io_call, int in_slot)
+{
+    FreeStatementSlot(io_call, in_slot);
+    const HandleArg connection{SQL_HANDLE_DBC, io_call.pool.connection, Validity::VALID, -1, "C"};
+    SQLHANDLE handle = SQL_NULL_HANDLE;
+    const SQLRETURN code = io_call.odbc.SQLAllocHandle(SQL_HANDLE_STMT, connection.value, &handle);
+    const std::string name = "S" + std::to_string(in_slot);
+    io_call.Done("SQLAllocHandle", connection, "SQL_HANDLE_STMT, C, &" + name, code);
+    if (code != SQL_SUCCESS && code != SQL_SUCCESS_WITH_INFO)
+    {
+        return;
+    }
+    StatementSlot slot;
+    slot.handle = handle;
+    const HandleArg statement{SQL_HANDLE_STMT, handle, io_call.Live(), in_slot, name};
+    for (int kind = 0; kind < 4; ++kind)
+    {
+        const SQLRETURN read = io_call.odbc.SQLGetStmtAttr(handle, IMPLICIT_ATTRIBUTES[kind], &slot.implicit[kind], SQL_IS_POINTER,
+                                                           nullptr);
+        io_call.Done("SQLGetStmtAttr", statement, name + ", SQL_ATTR_" + IMPLICIT_NAMES[kind] + ", &" + name + "." + IMPLICIT_NAMES[kind],
+                     read);
+    }
+    std::lock_guard<std::recursive_mutex> lock(io_call.pool.lock);
+    io_call.pool.RemoveStale(handle);
+    for (SQLHANDLE implicit : slot.implicit)
+    {
+        io_call.pool.RemoveStale(implicit);
+    }
+    if (io_call.pool.statements[in_slot].handle != SQL_NULL_HANDLE)
+    {
+        // Another thread filled the slot meanwhile; the new handle goes the way of a freed one.
+        io_call.odbc.SQLFreeHandle(SQL_HANDLE_STMT, handle);
+        io_call.pool.AddStale(SQL_HANDLE_STMT, handle, name + " (freed at once)");
+        return;
+    }
+    io_call.pool.statements[in_slot] = std::move(slot);
+}
+
+SQLRETURN Connect(SequenceCall& io_call, bool in_isWide, bool in_isPlain)
+{
+    const HandleArg connection{SQL_HANDLE_DBC, io_call.pool.connection, Validity::VALID, -1, "C"};
+    TextArg text;
+    if (in_isPlain)
+    {
+        const std::u16string wide(io_call.store.connectionString.begin(), io_call.store.connectionString.end());
+        text.data = in_isWide ? io_call.pool.arena.Copy(wide.c_str(), (wide.size() + 1) * sizeof(char16_t), "text")
+                              : io_call.pool.arena.Copy(io_call.store.connectionString.c_str(),
+                                                        io_call.store.connectionString.size() + 1, "text");
+        text.shown = "\"" + io_call.store.connectionString + "\"";
+    }
+    else
+    {
+        text = MakeText(io_call, io_call.store.connectionString, in_isWide);
+    }
+    static const SQLSMALLINT LENGTHS[] = {0, 5, 300};
+    const SQLSMALLINT length = LENGTHS[io_call.in.Below(std::size(LENGTHS))];
+    void* out = io_call.Buffer(static_cast<size_t>(length) * (in_isWide ? sizeof(SQLWCHAR) : 1), "SQLDriverConnect out");
+    auto* written = static_cast<SQLSMALLINT*>(Output(io_call, sizeof(SQLSMALLINT), "SQLDriverConnect length"));
+    const auto textLength = static_cast<SQLSMALLINT>(text.length);
+    const SQLRETURN code =
+        in_isWide ? io_call.odbc.SQLDriverConnectW(connection.value, nullptr, static_cast<SQLWCHAR*>(text.data), textLength,
+                                                   static_cast<SQLWCHAR*>(out), length, written, SQL_DRIVER_NOPROMPT)
+                  : io_call.odbc.SQLDriverConnect(connection.value, nullptr, static_cast<SQLCHAR*>(text.data), textLength,
+                                                  static_cast<SQLCHAR*>(out), length, written, SQL_DRIVER_NOPROMPT);
+    io_call.Done(in_isWide ? "SQLDriverConnectW" : "SQLDriverConnect", connection,
+                 "C, null, " + text.shown + ", &out, " + std::to_string(length) + ", " + Show(written, "length")
+                     + ", SQL_DRIVER_NOPROMPT",
+                 code);
+    if (code == SQL_SUCCESS || code == SQL_SUCCESS_WITH_INFO)
+    {
+        io_call.pool.isConnected = true;
+    }
+    return code;
+}
+
+void AllocStatement(SequenceCall& io_call)
+{
+    AllocateStatementInto(io_call, static_cast<int>(io_call.in.Below(SequencePool::STATEMENTS)));
+}
+
+void FreeStatement(SequenceCall& io_call)
+{
+    if (io_call.in.OneIn(5))
+    {
+        const HandleArg statement = io_call.Statement();
+        if (statement.validity == Validity::INVALID)
+        {
+            const SQLRETURN code = io_call.odbc.SQLFreeHandle(SQL_HANDLE_STMT, statement.value);
+            io_call.Done("SQLFreeHandle", statement, "SQL_HANDLE_STMT, " + statement.name, code);
+            return;
+        }
+    }
+    FreeStatementSlot(io_call, static_cast<int>(io_call.in.Below(SequencePool::STATEMENTS)));
+}
+
+void AllocDescriptor(SequenceCall& io_call)
+{
+    const int slot = static_cast<int>(io_call.in.Below(SequencePool::DESCRIPTORS));
+    AllocateDescriptorInto(io_call, slot, io_call.Connection());
+}
+
+void AllocateDescriptorInto(SequenceCall& io_call, int in_slot, const HandleArg& in_connection)
+{
+    const int slot = in_slot;
+    const HandleArg& connection = in_connection;
+    FreeDescriptorSlot(io_call, slot);
+    SQLHANDLE handle = SQL_NULL_HANDLE;
+    const SQLRETURN code = io_call.odbc.SQLAllocHandle(SQL_HANDLE_DESC, connection.value, &handle);
+    const std::string name = "D" + std::to_string(slot);
+    io_call.Done("SQLAllocHandle", connection, "SQL_HANDLE_DESC, " + connection.name + ", &" + name, code);
+    if (code == SQL_SUCCESS || code == SQL_SUCCESS_WITH_INFO)
+    {
+        std::lock_guard<std::recursive_mutex> lock(io_call.pool.lock);
+        io_call.pool.RemoveStale(handle);
+        if (io_call.pool.descriptors[slot] != SQL_NULL_HANDLE)
+        {
+            // Another thread filled the slot meanwhile; the new handle goes the way of a freed one.
+            io_call.odbc.SQLFreeHandle(SQL_HANDLE_DESC, handle);
+            io_call.pool.AddStale(SQL_HANDLE_DESC, handle, name + " (freed at once)");
+            return;
+        }
+        io_call.pool.descriptors[slot] = handle;
+    }
+}
+
+void FreeDescriptor(SequenceCall& io_call)
+{
+    if (io_call.in.OneIn(3))
+    {
+        // Any descriptor handle: implicit ones are refused, others not found.
+        const HandleArg descriptor = io_call.Descriptor();
+        if (descriptor.statement >= 0 || descriptor.validity == Validity::INVALID)
+        {
+            const SQLRETURN code = io_call.odbc.SQLFreeHandle(SQL_HANDLE_DESC, descriptor.value);
+            io_call.Done("SQLFreeHandle", descriptor, "SQL_HANDLE_DESC, " + descriptor.name, code);
+            if (descriptor.statement >= 0 && descriptor.validity == Validity::VALID && code != SQL_ERROR)
+            {
+                io_call.Fail("an implicit descriptor was freed");
+            }
+            return;
+        }
+    }
+    FreeDescriptorSlot(io_call, static_cast<int>(io_call.in.Below(SequencePool::DESCRIPTORS)));
+}
+
+void Reconnect(SequenceCall& io_call)
+{
+    const HandleArg connection{SQL_HANDLE_DBC, io_call.pool.connection, Validity::VALID, -1, "C"};
+    if (io_call.pool.isConnected && io_call.in.OneIn(2))
+    {
+        const SQLRETURN code = io_call.odbc.SQLDisconnect(connection.value);
+        io_call.Done("SQLDisconnect", connection, "C", code);
+        if (code == SQL_SUCCESS || code == SQL_SUCCESS_WITH_INFO)
+        {
+            io_call.pool.isConnected = false;
+            ForgetConnectionsStatements(io_call);
+        }
+        // Mostly the application connects again at once; now and then it calls on meanwhile.
+        if (io_call.pool.isConnected || io_call.in.OneIn(4))
+        {
+            return;
+        }
+    }
+    // Connecting a connection that is connected fails; one that is not, connects.
+    const bool wasConnected = io_call.pool.isConnected;
+    const SQLRETURN code = Connect(io_call, io_call.in.OneIn(2), false);
+    if (wasConnected && code != SQL_ERROR)
+    {
+        io_call.Fail("a connected connection connected again");
+    }
+}
+
+void GetDiagRec(SequenceCall& io_call)
+{
+    static const SQLSMALLINT RECORDS[] = {1, 1, 2, 0, -1, 3};
+    static const SQLSMALLINT LENGTHS[] = {0, 1, 5, 6, 20, 512, -1};
+    const HandleArg handle = AnyHandle(io_call);
+    const bool isWide = io_call.in.OneIn(2);
+    const SQLSMALLINT record = RECORDS[io_call.in.Below(std::size(RECORDS))];
+    const SQLSMALLINT length = LENGTHS[io_call.in.Below(std::size(LENGTHS))];
+    if (!io_call.MayPassNegativeLength(handle, isWide, length))
+    {
+        return;
+    }
+    void* state = StateBuffer(io_call, isWide);
+    auto* native = static_cast<SQLINTEGER*>(Output(io_call, sizeof(SQLINTEGER), "SQLGetDiagRec native"));
+    void* message = io_call.in.OneIn(8) || length < 0
+                        ? nullptr
+                        : io_call.Buffer(static_cast<size_t>(length) * (isWide ? sizeof(SQLWCHAR) : 1), "SQLGetDiagRec message");
+    auto* written = static_cast<SQLSMALLINT*>(Output(io_call, sizeof(SQLSMALLINT), "SQLGetDiagRec length"));
+    const SQLRETURN code =
+        isWide ? io_call.odbc.SQLGetDiagRecW(handle.type, handle.value, record, static_cast<SQLWCHAR*>(state), native,
+                                             static_cast<SQLWCHAR*>(message), length, written)
+               : io_call.odbc.SQLGetDiagRec(handle.type, handle.value, record, static_cast<SQLCHAR*>(state), native,
+                                            static_cast<SQLCHAR*>(message), length, written);
+    io_call.Done(isWide ? "SQLGetDiagRecW" : "SQLGetDiagRec", handle,
+                 handle.name + ", " + std::to_string(record) + ", " + Show(state, "state") + ", " + Show(message, "message")
+                     + ", " + std::to_string(length),
+                 code);
+}
+
+void GetDiagField(SequenceCall& io_call)
+{
+    struct DiagField
+    {
+        SQLSMALLINT field;
+        const char* name;
+        bool isText;
+    };
+    static const DiagField FIELDS[] = {
+        {SQL_DIAG_NUMBER, "SQL_DIAG_NUMBER", false},
+        {SQL_DIAG_RETURNCODE, "SQL_DIAG_RETURNCODE", false},
+        {SQL_DIAG_ROW_COUNT, "SQL_DIAG_ROW_COUNT", false},
+        {SQL_DIAG_CURSOR_ROW_COUNT, "SQL_DIAG_CURSOR_ROW_COUNT", false},
+        {SQL_DIAG_DYNAMIC_FUNCTION, "SQL_DIAG_DYNAMIC_FUNCTION", true},
+        {SQL_DIAG_DYNAMIC_FUNCTION_CODE, "SQL_DIAG_DYNAMIC_FUNCTION_CODE", false},
+        {SQL_DIAG_SQLSTATE, "SQL_DIAG_SQLSTATE", true},
+        {SQL_DIAG_MESSAGE_TEXT, "SQL_DIAG_MESSAGE_TEXT", true},
+        {SQL_DIAG_NATIVE, "SQL_DIAG_NATIVE", false},
+        {SQL_DIAG_CLASS_ORIGIN, "SQL_DIAG_CLASS_ORIGIN", true},
+        {SQL_DIAG_SUBCLASS_ORIGIN, "SQL_DIAG_SUBCLASS_ORIGIN", true},
+        {SQL_DIAG_CONNECTION_NAME, "SQL_DIAG_CONNECTION_NAME", true},
+        {SQL_DIAG_SERVER_NAME, "SQL_DIAG_SERVER_NAME", true},
+        {SQL_DIAG_ROW_NUMBER, "SQL_DIAG_ROW_NUMBER", false},
+        {SQL_DIAG_COLUMN_NUMBER, "SQL_DIAG_COLUMN_NUMBER", false},
+        {999, "999", false},
+    };
+    static const SQLSMALLINT RECORDS[] = {0, 1, 1, 2, -1};
+    static const SQLSMALLINT LENGTHS[] = {0, 1, 2, 5, 6, 64, 512, -1};
+    const HandleArg handle = AnyHandle(io_call);
+    const bool isWide = io_call.in.OneIn(2);
+    const SQLSMALLINT record = RECORDS[io_call.in.Below(std::size(RECORDS))];
+    const DiagField& field = FIELDS[io_call.in.Below(std::size(FIELDS))];
+    const SQLSMALLINT length = field.isText ? LENGTHS[io_call.in.Below(std::size(LENGTHS))] : SQL_IS_POINTER;
+    if (field.isText && !io_call.MayPassNegativeLength(handle, isWide, length))
+    {
+        return;
+    }
+    const size_t size = field.isText ? static_cast<size_t>(std::max<SQLSMALLINT>(length, 0)) : sizeof(SQLLEN);
+    void* value = io_call.in.OneIn(10) ? nullptr : io_call.Buffer(size, "SQLGetDiagField value");
+    auto* written = static_cast<SQLSMALLINT*>(Output(io_call, sizeof(SQLSMALLINT), "SQLGetDiagField length"));
+    const SQLRETURN code = isWide ? io_call.odbc.SQLGetDiagFieldW(handle.type, handle.value, record, field.field, value, length, written)
+                                  : io_call.odbc.SQLGetDiagField(handle.type, handle.value, record, field.field, value, length, written);
+    io_call.Done(isWide ? "SQLGetDiagFieldW" : "SQLGetDiagField", handle,
+                 handle.name + ", " + std::to_string(record) + ", " + field.name + ", " + Show(value, "value") + ", "
+                     + std::to_string(length),
+                 code);
+}
+
+} // namespace Test
+} // namespace Pelta

@@ -1,0 +1,184 @@
+#pragma once
+
+// Test helper: what one step of a call sequence works with: the choices, the handles and what is
+// known of them, buffers, and the check of every call's outcome against what ODBC allows for it.
+// A check that fails throws SequenceFailure, which ends the sequence.
+
+#include "Sequence/KnownFindings.h"
+#include "Sequence/OdbcFunctions.h"
+#include "Sequence/SequenceInput.h"
+#include "Sequence/SequencePool.h"
+#include "Sequence/SequenceStore.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Pelta {
+namespace Test {
+
+struct SequenceFailure : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+/// How the sequence knows a handle it passes.
+enum class Validity
+{
+    VALID,   ///< a handle of this type that the sequence has not freed
+    INVALID, ///< freed, of another type, or null: the call finds no handle
+    UNSURE   ///< another thread may have freed it
+};
+
+/// A handle as a call passes it.
+struct HandleArg
+{
+    SQLSMALLINT type = 0;
+    SQLHANDLE value = SQL_NULL_HANDLE;
+    Validity validity = Validity::INVALID;
+    /// The statement slot of a statement or of an implicit descriptor; -1 otherwise.
+    int statement = -1;
+    std::string name;
+    /// An implicit descriptor's kind: 0 APD, 1 ARD, 2 IPD, 3 IRD; -1 otherwise.
+    int implicitKind = -1;
+};
+
+/// A constant with its name, for choices and traces.
+struct Named
+{
+    int64_t value;
+    const char* name;
+};
+
+/// The one outcome the state of a statement leaves a call.
+struct Expected
+{
+    SQLRETURN code;
+    /// The SQLSTATE of the first record of an error (its ODBC 2 form for ODBC 2 applications).
+    const char* state;
+};
+
+class SequenceCall
+{
+public:
+    SequenceCall(SequenceInput& io_input,
+                 SequencePool& io_pool,
+                 const OdbcFunctions& in_odbc,
+                 const SequenceStore& in_store,
+                 bool in_isShared,
+                 std::vector<std::string>& io_trace);
+
+    SequenceInput& in;
+    SequencePool& pool;
+    const OdbcFunctions& odbc;
+    const SequenceStore& store;
+    /// Whether other threads call on the same handles.
+    const bool isShared;
+    /// Whether each call is printed as it is made.
+    bool isEchoed = false;
+    /// The faults of KnownFindings.h whose calls are left out.
+    unsigned avoidedFindings = 0;
+    bool Avoids(KnownFinding in_finding) const { return (avoidedFindings & in_finding) != 0; }
+
+    /// Whether a call may read the rows' description through in_handle (a statement or its
+    /// implementation row descriptor) without meeting a known fault.
+    bool MayDescribeRows(const HandleArg& in_handle) const;
+    /// Whether in_descriptor may become in_statement's row descriptor (or, for threads sharing
+    /// handles, its parameter descriptor): not while a known fault waits for its mend, and never
+    /// one of another statement's for threads.
+    bool MayShareRowDescriptor(const HandleArg& in_statement, const HandleArg& in_descriptor) const;
+    /// Whether a connection attribute that its statements take on may be set without meeting a
+    /// known fault: SQL_ATTR_ASYNC_ENABLE clears the records of a pending call's statement, the
+    /// statement attributes reach a statement another thread frees, and the current catalog is
+    /// freed under another thread's catalog function.
+    bool MaySetForStatements(SQLINTEGER in_attribute) const;
+    /// Whether in_descriptor may be changed through its handle while other threads call on its
+    /// statements without meeting a known fault.
+    bool MayChangeRowDescriptor(const HandleArg& in_descriptor) const;
+    /// Whether an ANSI diagnostics function may get a negative text length with in_handle
+    /// without meeting a known fault.
+    bool MayPassNegativeLength(const HandleArg& in_handle, bool in_isWide, SQLSMALLINT in_length) const;
+
+    // Handles: mostly a live one of the kind, sometimes a freed one, one of another kind or null.
+    HandleArg Environment();
+    HandleArg Connection();
+    HandleArg Statement();
+    HandleArg Descriptor();
+    /// A statement slot and its handle as it is now.
+    HandleArg StatementOf(int in_slot);
+    /// Whether an explicit descriptor slot holds no handle now.
+    bool IsFreedDescriptor(int in_slot);
+    /// A handle whose validity is unsure when other threads share it.
+    Validity Live() const { return isShared ? Validity::UNSURE : Validity::VALID; }
+
+    /// One of in_table's entries.
+    template <class Entry, size_t N>
+    const Entry& Pick(const Entry (&in_table)[N])
+    {
+        return in_table[in.Below(N)];
+    }
+
+    /// A buffer of in_size bytes that lives until the sequence ends.
+    void* Buffer(size_t in_size, const std::string& in_label, uint8_t in_fill = 0xCD);
+    /// A bound buffer: every row of the widest element, filled with values the driver may read.
+    void* BoundBuffer(const std::string& in_label);
+    /// An array of length and indicator values, one per row, for column-wise and row-wise binding.
+    SQLLEN* IndicatorBuffer(const std::string& in_label);
+    /// A statement text of the store (its number in out_text), or one it refuses (-1).
+    std::string Text(int& out_text);
+
+    /// Traces the call and checks its outcome against what ODBC allows for in_function on
+    /// in_handle, and against in_expected when given; returns in_code.
+    SQLRETURN Done(const char* in_function,
+                   const HandleArg& in_handle,
+                   const std::string& in_arguments,
+                   SQLRETURN in_code,
+                   const Expected* in_expected = nullptr);
+
+    /// Whether a record the last Done read has the state in_odbc3State (by its ODBC 2 name for
+    /// an ODBC 2 application). A refusal's record may follow the records of the call it met.
+    bool IsState(const char* in_odbc3State) const;
+
+    /// Adds a line to the trace.
+    void Note(const std::string& in_line);
+
+    /// Ends the sequence with a failure.
+    [[noreturn]] void Fail(const std::string& in_what);
+
+    /// Makes the model of a statement unknown, or of every statement (-1).
+    void Forget(int in_slot);
+
+    /// Records that a statement's call is pending, or ends its pending call when in_code says so.
+    void Settle(const HandleArg& in_handle,
+                SQLRETURN in_code,
+                const char* in_function,
+                std::function<SQLRETURN()> in_repeat,
+                std::function<void(SQLRETURN)> in_settle);
+
+    /// The model of a statement the sequence alone calls on, or null.
+    StatementModel* Model(const HandleArg& in_handle);
+
+    /// The expectation for a call of in_function on the statement in its known state: a
+    /// refusal or the end of the results; null when the state allows it or is not known.
+    const Expected* ExpectedFor(const HandleArg& in_handle, const char* in_function);
+
+private:
+    HandleArg StaleOrWrong(SQLSMALLINT in_type);
+    SQLRETURN ReadRecords(const HandleArg& in_handle);
+
+    std::vector<std::string>& m_trace;
+    std::vector<std::string> m_states;
+    /// The statement slot the latest steps worked on.
+    int m_currentStatement = 0;
+    Expected m_expected{};
+};
+
+/// A SQLRETURN by name.
+std::string CodeName(SQLRETURN in_code);
+
+/// An ODBC function's name without the W of its wide form.
+std::string FunctionFamily(const char* in_function);
+
+} // namespace Test
+} // namespace Pelta

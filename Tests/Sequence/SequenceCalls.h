@@ -1,0 +1,121 @@
+#pragma once
+
+// Test helper: the calls a sequence is made of, each a function that chooses its arguments,
+// makes the call (or the few calls of one step) and checks the outcome; and the pieces they
+// share. SequenceCatalogue lists them with their weights.
+
+#include "Sequence/SequenceCall.h"
+
+#include <string>
+
+namespace Pelta {
+namespace Test {
+
+/// A text argument as the application passes it: its buffer in the arena, holding exactly the
+/// text (and a terminator only when the length is SQL_NTS), and the length it declares.
+struct TextArg
+{
+    void* data = nullptr;
+    SQLINTEGER length = SQL_NTS;
+    /// The text the driver reads.
+    std::string text;
+    /// Whether the length is one the driver must take (SQL_NTS or within the text).
+    bool isValid = true;
+    /// The argument as the trace shows it.
+    std::string shown;
+};
+
+/// in_text as an ANSI or wide argument; mostly with SQL_NTS or its length, sometimes cut
+/// short, empty, null or with a negative length.
+TextArg MakeText(SequenceCall& io_call, const std::string& in_text, bool in_isWide);
+
+/// A fixed-size output of in_size bytes, or null once in in_nullOneIn times (0: never).
+void* Output(SequenceCall& io_call, size_t in_size, const char* in_label, uint32_t in_nullOneIn = 8);
+
+/// The bytes a value of C type in_cType takes, or 0 for the types whose length the buffer
+/// length gives.
+size_t FixedSizeOf(SQLSMALLINT in_cType);
+
+/// A C type, mostly a valid one.
+const Named& PickCType(SequenceCall& io_call);
+/// An SQL type, mostly a valid one.
+const Named& PickSqlType(SequenceCall& io_call);
+/// A declared buffer length: small, often too short, sometimes 0 or negative, at most ELEMENT.
+SQLLEN PickBufferLength(SequenceCall& io_call);
+/// A column or parameter number: mostly 1 to 3, sometimes 0 or beyond.
+SQLUSMALLINT PickNumber(SequenceCall& io_call);
+
+std::string Show(const void* in_pointer, const char* in_what);
+std::string Hex(int64_t in_value);
+
+// Changes of the model that the statement's own calls make.
+
+/// An execution of the store's text in_text (-1: not one) ended with in_code.
+void AfterExecution(SequenceCall& io_call, int in_slot, SQLRETURN in_code, int in_text);
+/// A cursor or result was closed by a call that returned in_code.
+void AfterClose(SequenceCall& io_call, int in_slot, SQLRETURN in_code);
+/// A call that ended with in_code left the state as it is unless it was not refused.
+void UnknownUnlessRefused(SequenceCall& io_call, int in_slot, SQLRETURN in_code);
+
+// The calls, by family.
+void Prepare(SequenceCall& io_call);
+void Execute(SequenceCall& io_call);
+void ExecDirect(SequenceCall& io_call);
+void Catalog(SequenceCall& io_call);
+void MoreResults(SequenceCall& io_call);
+void Cancel(SequenceCall& io_call);
+void ParamData(SequenceCall& io_call);
+void PutData(SequenceCall& io_call);
+void Poll(SequenceCall& io_call);
+
+void Fetch(SequenceCall& io_call);
+void FetchScroll(SequenceCall& io_call);
+void GetData(SequenceCall& io_call);
+void NumResultCols(SequenceCall& io_call);
+void DescribeCol(SequenceCall& io_call);
+void ColAttribute(SequenceCall& io_call);
+void RowCount(SequenceCall& io_call);
+void NumParams(SequenceCall& io_call);
+void DescribeParam(SequenceCall& io_call);
+
+void BindCol(SequenceCall& io_call);
+void BindParameter(SequenceCall& io_call);
+void FreeStmt(SequenceCall& io_call);
+void CloseCursor(SequenceCall& io_call);
+
+void SetStmtAttr(SequenceCall& io_call);
+void SwitchDescriptor(SequenceCall& io_call);
+void GetStmtAttr(SequenceCall& io_call);
+void SetConnectAttr(SequenceCall& io_call);
+void GetConnectAttr(SequenceCall& io_call);
+void CursorName(SequenceCall& io_call);
+void GetInfo(SequenceCall& io_call);
+void EndTran(SequenceCall& io_call);
+void EnvAttr(SequenceCall& io_call);
+
+void GetDescField(SequenceCall& io_call);
+void SetDescField(SequenceCall& io_call);
+void GetDescRec(SequenceCall& io_call);
+void SetDescRec(SequenceCall& io_call);
+void CopyDesc(SequenceCall& io_call);
+
+void AllocStatement(SequenceCall& io_call);
+void FreeStatement(SequenceCall& io_call);
+void AllocDescriptor(SequenceCall& io_call);
+void FreeDescriptor(SequenceCall& io_call);
+void Reconnect(SequenceCall& io_call);
+void GetDiagRec(SequenceCall& io_call);
+void GetDiagField(SequenceCall& io_call);
+
+// Steps of the sequence's start and end.
+
+/// Allocates a statement into in_slot and reads its implicit descriptors.
+void AllocateStatementInto(SequenceCall& io_call, int in_slot);
+/// Allocates an explicit descriptor of in_connection into in_slot.
+void AllocateDescriptorInto(SequenceCall& io_call, int in_slot, const HandleArg& in_connection);
+/// Connects the pool's connection with the store's connection string, given as it is when
+/// in_isPlain, else as MakeText chooses.
+SQLRETURN Connect(SequenceCall& io_call, bool in_isWide, bool in_isPlain);
+
+} // namespace Test
+} // namespace Pelta

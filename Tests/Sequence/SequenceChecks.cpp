@@ -1,0 +1,376 @@
+// The checks of every call's outcome: the return codes ODBC allows each function, a record for
+// every error, the guards of the buffers, and the outcomes that a statement's known state leaves
+// a call (the driver's state table, refusals while an asynchronous call is pending).
+
+#include "Sequence/SequenceCall.h"
+
+#include <cstring>
+
+namespace Pelta {
+namespace Test {
+
+namespace {
+
+// The return codes ODBC allows a function, besides SQL_INVALID_HANDLE (for a handle the call
+// cannot find) and SQL_STILL_EXECUTING (for the statement functions that run asynchronously).
+constexpr unsigned OK = 1;
+constexpr unsigned INFO = 2;
+constexpr unsigned ERR = 4;
+constexpr unsigned NO_DATA = 8;
+constexpr unsigned NEED_DATA = 16;
+
+struct FunctionCodes
+{
+    const char* name;
+    unsigned codes;
+    bool isAsynchronous;
+};
+
+constexpr FunctionCodes FUNCTION_CODES[] = {
+    {"SQLAllocHandle", OK | INFO | ERR, false},
+    {"SQLBindCol", OK | INFO | ERR, false},
+    {"SQLBindParameter", OK | INFO | ERR, false},
+    {"SQLCancel", OK | INFO | ERR, false},
+    {"SQLCancelHandle", OK | INFO | ERR, false},
+    {"SQLCloseCursor", OK | INFO | ERR, false},
+    {"SQLColAttribute", OK | INFO | ERR, true},
+    {"SQLColumns", OK | INFO | ERR, true},
+    {"SQLCopyDesc", OK | INFO | ERR, false},
+    {"SQLDescribeCol", OK | INFO | ERR, true},
+    {"SQLDescribeParam", OK | INFO | ERR, true},
+    {"SQLDisconnect", OK | INFO | ERR, false},
+    {"SQLDriverConnect", OK | INFO | NO_DATA | ERR, false},
+    {"SQLEndTran", OK | INFO | ERR, false},
+    {"SQLExecDirect", OK | INFO | NEED_DATA | NO_DATA | ERR, true},
+    {"SQLExecute", OK | INFO | NEED_DATA | NO_DATA | ERR, true},
+    {"SQLFetch", OK | INFO | NO_DATA | ERR, true},
+    {"SQLFetchScroll", OK | INFO | NO_DATA | ERR, true},
+    {"SQLForeignKeys", OK | INFO | ERR, true},
+    {"SQLFreeHandle", OK | ERR, false},
+    {"SQLFreeStmt", OK | ERR, false},
+    {"SQLGetConnectAttr", OK | INFO | NO_DATA | ERR, false},
+    {"SQLGetCursorName", OK | INFO | ERR, false},
+    {"SQLGetData", OK | INFO | NO_DATA | ERR, true},
+    {"SQLGetDescField", OK | INFO | NO_DATA | ERR, false},
+    {"SQLGetDescRec", OK | INFO | NO_DATA | ERR, false},
+    {"SQLGetDiagField", OK | INFO | NO_DATA | ERR, false},
+    {"SQLGetDiagRec", OK | INFO | NO_DATA | ERR, false},
+    {"SQLGetEnvAttr", OK | INFO | NO_DATA | ERR, false},
+    {"SQLGetInfo", OK | INFO | ERR, false},
+    {"SQLGetStmtAttr", OK | INFO | NO_DATA | ERR, false},
+    {"SQLGetTypeInfo", OK | INFO | ERR, true},
+    {"SQLMoreResults", OK | INFO | NO_DATA | ERR, true},
+    {"SQLNumParams", OK | ERR, true},
+    {"SQLNumResultCols", OK | INFO | ERR, true},
+    {"SQLParamData", OK | INFO | NEED_DATA | NO_DATA | ERR, true},
+    {"SQLPrepare", OK | INFO | ERR, true},
+    {"SQLPrimaryKeys", OK | INFO | ERR, true},
+    {"SQLPutData", OK | INFO | ERR, true},
+    {"SQLRowCount", OK | INFO | ERR, false},
+    {"SQLSetConnectAttr", OK | INFO | ERR, false},
+    {"SQLSetCursorName", OK | INFO | ERR, false},
+    {"SQLSetDescField", OK | INFO | ERR, false},
+    {"SQLSetDescRec", OK | INFO | ERR, false},
+    {"SQLSetEnvAttr", OK | INFO | ERR, false},
+    {"SQLSetStmtAttr", OK | INFO | ERR, false},
+    {"SQLSpecialColumns", OK | INFO | ERR, true},
+    {"SQLStatistics", OK | INFO | ERR, true},
+    {"SQLTables", OK | INFO | ERR, true},
+};
+
+const FunctionCodes& CodesOf(const std::string& in_family)
+{
+    for (const FunctionCodes& entry : FUNCTION_CODES)
+    {
+        if (in_family == entry.name)
+        {
+            return entry;
+        }
+    }
+    throw SequenceFailure("no return codes known for " + in_family);
+}
+
+unsigned Bit(SQLRETURN in_code)
+{
+    switch (in_code)
+    {
+    case SQL_SUCCESS: return OK;
+    case SQL_SUCCESS_WITH_INFO: return INFO;
+    case SQL_ERROR: return ERR;
+    case SQL_NO_DATA: return NO_DATA;
+    case SQL_NEED_DATA: return NEED_DATA;
+    default: return 0;
+    }
+}
+
+const char* const HANDLE_TYPE_NAMES[] = {"", "environment", "connection", "statement", "descriptor"};
+
+/// The statement functions that a pending asynchronous call refuses (HY010) unless they are that
+/// call; descriptors, diagnostics and the cancel functions pass.
+const char* const REFUSED_WHILE_PENDING[] = {
+    "SQLBindCol",     "SQLBindParameter", "SQLCloseCursor",   "SQLColAttribute", "SQLColumns",
+    "SQLDescribeCol", "SQLDescribeParam", "SQLExecDirect",    "SQLExecute",      "SQLFetch",
+    "SQLFetchScroll", "SQLForeignKeys",   "SQLFreeStmt",      "SQLGetCursorName", "SQLGetData",
+    "SQLGetStmtAttr", "SQLGetTypeInfo",   "SQLMoreResults",   "SQLNumParams",    "SQLNumResultCols",
+    "SQLParamData",   "SQLPrepare",       "SQLPrimaryKeys",   "SQLPutData",      "SQLRowCount",
+    "SQLSetCursorName", "SQLSetStmtAttr", "SQLSpecialColumns", "SQLStatistics",  "SQLTables",
+};
+
+/// The functions that begin a transaction in manual-commit mode before the state is asked.
+const char* const BEGIN_TRANSACTIONS[] = {
+    "SQLPrepare", "SQLExecute", "SQLExecDirect", "SQLMoreResults", "SQLTables", "SQLColumns", "SQLPrimaryKeys",
+    "SQLStatistics", "SQLSpecialColumns", "SQLForeignKeys", "SQLGetTypeInfo",
+};
+
+/// Which functions each known state refuses, and with what; the rest it leaves to their checks.
+struct StateRule
+{
+    Phase phase;
+    const char* function;
+    SQLRETURN code;
+    const char* state;
+};
+
+constexpr StateRule STATE_RULES[] = {
+    {Phase::ALLOCATED, "SQLFetch", SQL_ERROR, "HY010"},
+    {Phase::ALLOCATED, "SQLFetchScroll", SQL_ERROR, "HY010"},
+    {Phase::ALLOCATED, "SQLGetData", SQL_ERROR, "HY010"},
+    {Phase::ALLOCATED, "SQLRowCount", SQL_ERROR, "HY010"},
+    {Phase::ALLOCATED, "SQLNumResultCols", SQL_ERROR, "HY010"},
+    {Phase::ALLOCATED, "SQLNumParams", SQL_ERROR, "HY010"},
+    {Phase::ALLOCATED, "SQLDescribeParam", SQL_ERROR, "HY010"},
+    {Phase::ALLOCATED, "SQLExecute", SQL_ERROR, "HY010"},
+    {Phase::ALLOCATED, "SQLDescribeCol", SQL_ERROR, "HY010"},
+    {Phase::ALLOCATED, "SQLColAttribute", SQL_ERROR, "HY010"},
+    {Phase::ALLOCATED, "SQLParamData", SQL_ERROR, "HY010"},
+    {Phase::ALLOCATED, "SQLPutData", SQL_ERROR, "HY010"},
+    {Phase::ALLOCATED, "SQLCloseCursor", SQL_ERROR, "24000"},
+    {Phase::ALLOCATED, "SQLMoreResults", SQL_NO_DATA, ""},
+    {Phase::PREPARED, "SQLFetch", SQL_ERROR, "HY010"},
+    {Phase::PREPARED, "SQLFetchScroll", SQL_ERROR, "HY010"},
+    {Phase::PREPARED, "SQLGetData", SQL_ERROR, "HY010"},
+    {Phase::PREPARED, "SQLRowCount", SQL_ERROR, "HY010"},
+    {Phase::PREPARED, "SQLParamData", SQL_ERROR, "HY010"},
+    {Phase::PREPARED, "SQLPutData", SQL_ERROR, "HY010"},
+    {Phase::PREPARED, "SQLCloseCursor", SQL_ERROR, "24000"},
+    {Phase::PREPARED, "SQLMoreResults", SQL_NO_DATA, ""},
+    {Phase::EXECUTED, "SQLFetch", SQL_ERROR, "24000"},
+    {Phase::EXECUTED, "SQLFetchScroll", SQL_ERROR, "24000"},
+    {Phase::EXECUTED, "SQLGetData", SQL_ERROR, "24000"},
+    {Phase::EXECUTED, "SQLDescribeCol", SQL_ERROR, "24000"},
+    {Phase::EXECUTED, "SQLCloseCursor", SQL_ERROR, "24000"},
+    {Phase::EXECUTED, "SQLParamData", SQL_ERROR, "HY010"},
+    {Phase::EXECUTED, "SQLPutData", SQL_ERROR, "HY010"},
+    {Phase::CURSOR, "SQLPrepare", SQL_ERROR, "24000"},
+    {Phase::CURSOR, "SQLExecDirect", SQL_ERROR, "24000"},
+    {Phase::CURSOR, "SQLTables", SQL_ERROR, "24000"},
+    {Phase::CURSOR, "SQLColumns", SQL_ERROR, "24000"},
+    {Phase::CURSOR, "SQLPrimaryKeys", SQL_ERROR, "24000"},
+    {Phase::CURSOR, "SQLStatistics", SQL_ERROR, "24000"},
+    {Phase::CURSOR, "SQLSpecialColumns", SQL_ERROR, "24000"},
+    {Phase::CURSOR, "SQLForeignKeys", SQL_ERROR, "24000"},
+    {Phase::CURSOR, "SQLGetTypeInfo", SQL_ERROR, "24000"},
+    {Phase::CURSOR, "SQLSetCursorName", SQL_ERROR, "24000"},
+    {Phase::CURSOR, "SQLParamData", SQL_ERROR, "HY010"},
+    {Phase::CURSOR, "SQLPutData", SQL_ERROR, "HY010"},
+    {Phase::NEED_DATA, "SQLFetch", SQL_ERROR, "HY010"},
+    {Phase::NEED_DATA, "SQLFetchScroll", SQL_ERROR, "HY010"},
+    {Phase::NEED_DATA, "SQLGetData", SQL_ERROR, "HY010"},
+    {Phase::NEED_DATA, "SQLPrepare", SQL_ERROR, "HY010"},
+    {Phase::NEED_DATA, "SQLExecDirect", SQL_ERROR, "HY010"},
+    {Phase::NEED_DATA, "SQLExecute", SQL_ERROR, "HY010"},
+    {Phase::NEED_DATA, "SQLBindCol", SQL_ERROR, "HY010"},
+    {Phase::NEED_DATA, "SQLBindParameter", SQL_ERROR, "HY010"},
+    {Phase::NEED_DATA, "SQLNumResultCols", SQL_ERROR, "HY010"},
+    {Phase::NEED_DATA, "SQLRowCount", SQL_ERROR, "HY010"},
+    {Phase::NEED_DATA, "SQLDescribeCol", SQL_ERROR, "HY010"},
+    {Phase::NEED_DATA, "SQLColAttribute", SQL_ERROR, "HY010"},
+    {Phase::NEED_DATA, "SQLCloseCursor", SQL_ERROR, "HY010"},
+    {Phase::NEED_DATA, "SQLMoreResults", SQL_ERROR, "HY010"},
+    {Phase::NEED_DATA, "SQLNumParams", SQL_ERROR, "HY010"},
+    {Phase::NEED_DATA, "SQLTables", SQL_ERROR, "HY010"},
+};
+
+} // namespace
+
+std::string FunctionFamily(const char* in_function)
+{
+    std::string name(in_function);
+    if (!name.empty() && name.back() == 'W')
+    {
+        name.pop_back();
+    }
+    return name;
+}
+
+std::string CodeName(SQLRETURN in_code)
+{
+    switch (in_code)
+    {
+    case SQL_SUCCESS: return "SQL_SUCCESS";
+    case SQL_SUCCESS_WITH_INFO: return "SQL_SUCCESS_WITH_INFO";
+    case SQL_ERROR: return "SQL_ERROR";
+    case SQL_INVALID_HANDLE: return "SQL_INVALID_HANDLE";
+    case SQL_NO_DATA: return "SQL_NO_DATA";
+    case SQL_NEED_DATA: return "SQL_NEED_DATA";
+    case SQL_STILL_EXECUTING: return "SQL_STILL_EXECUTING";
+    default: return std::to_string(in_code);
+    }
+}
+
+SequenceCall::SequenceCall(SequenceInput& io_input,
+                           SequencePool& io_pool,
+                           const OdbcFunctions& in_odbc,
+                           const SequenceStore& in_store,
+                           bool in_isShared,
+                           std::vector<std::string>& io_trace)
+    : in(io_input), pool(io_pool), odbc(in_odbc), store(in_store), isShared(in_isShared), m_trace(io_trace)
+{
+}
+
+bool SequenceCall::IsState(const char* in_odbc3State) const
+{
+    // An ODBC 2 application sees the older names of the states these rules use.
+    const char* odbc2State = std::strcmp(in_odbc3State, "HY010") == 0 ? "S1010" : in_odbc3State;
+    const char* wanted = pool.version == SQL_OV_ODBC2 ? odbc2State : in_odbc3State;
+    for (const std::string& state : m_states)
+    {
+        if (state == wanted)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+SQLRETURN SequenceCall::ReadRecords(const HandleArg& in_handle)
+{
+    // The wide function, without a message: the checks need the states alone.
+    SQLRETURN read = SQL_SUCCESS;
+    for (SQLSMALLINT number = 1; number <= 8; ++number)
+    {
+        SQLWCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        read = odbc.SQLGetDiagRecW(in_handle.type, in_handle.value, number, state, &native, nullptr, 0, nullptr);
+        if (read != SQL_SUCCESS && read != SQL_SUCCESS_WITH_INFO)
+        {
+            break;
+        }
+        m_states.push_back(std::string(state, state + 5));
+    }
+    return read;
+}
+
+SQLRETURN SequenceCall::Done(const char* in_function,
+                             const HandleArg& in_handle,
+                             const std::string& in_arguments,
+                             SQLRETURN in_code,
+                             const Expected* in_expected)
+{
+    const std::string family = FunctionFamily(in_function);
+    const bool isDiagnostics = family == "SQLGetDiagRec" || family == "SQLGetDiagField";
+    m_states.clear();
+    SQLRETURN read = SQL_NO_DATA;
+    if (in_code != SQL_INVALID_HANDLE && in_code != SQL_SUCCESS && in_code != SQL_STILL_EXECUTING && !isDiagnostics)
+    {
+        read = ReadRecords(in_handle);
+    }
+    std::string line = std::string(in_function) + "(" + in_arguments + ") = " + CodeName(in_code);
+    for (size_t i = 0; i < m_states.size(); ++i)
+    {
+        line += (i == 0 ? " [" : " ") + m_states[i] + (i + 1 == m_states.size() ? "]" : "");
+    }
+    Note(line);
+    const bool needsRecord = in_code == SQL_ERROR || in_code == SQL_SUCCESS_WITH_INFO;
+    // Threads sharing a handle clear each other's records.
+    if (needsRecord && !isDiagnostics && !isShared && m_states.empty() && in_handle.validity == Validity::VALID)
+    {
+        Fail(CodeName(in_code) + " left no record on the " + HANDLE_TYPE_NAMES[in_handle.type]
+             + " (SQLGetDiagRec gave " + CodeName(read) + ")");
+    }
+
+    const FunctionCodes& codes = CodesOf(family);
+    bool isAllowed = (codes.codes & Bit(in_code)) != 0;
+    isAllowed = isAllowed || (in_code == SQL_INVALID_HANDLE && in_handle.validity != Validity::VALID);
+    isAllowed = isAllowed || (in_code == SQL_STILL_EXECUTING && codes.isAsynchronous && pool.mayBeAsync);
+    if (!isAllowed)
+    {
+        Fail(family + " may not return " + CodeName(in_code)
+             + (in_code == SQL_INVALID_HANDLE ? " for a live handle" : ""));
+    }
+    if (in_handle.validity == Validity::INVALID && in_code != SQL_INVALID_HANDLE)
+    {
+        Fail(family + " found a handle that is " + in_handle.name + ": " + CodeName(in_code));
+    }
+    if (in_expected != nullptr && in_code != SQL_STILL_EXECUTING
+        && (in_code != in_expected->code || (in_code == SQL_ERROR && !IsState(in_expected->state))))
+    {
+        Fail(family + " in this state must give " + CodeName(in_expected->code)
+             + (in_expected->code == SQL_ERROR ? std::string(" ") + in_expected->state : std::string()));
+    }
+    if (!isShared)
+    {
+        const std::string written = pool.arena.Check();
+        if (!written.empty())
+        {
+            Fail("written past the end of " + written);
+        }
+    }
+    return in_code;
+}
+
+const Expected* SequenceCall::ExpectedFor(const HandleArg& in_handle, const char* in_function)
+{
+    StatementModel* model = Model(in_handle);
+    if (model == nullptr)
+    {
+        return nullptr;
+    }
+    const std::string family = FunctionFamily(in_function);
+    const std::optional<PendingCall>& pending = pool.statements[in_handle.statement].pending;
+    if (pending)
+    {
+        if (FunctionFamily(pending->function.c_str()) == family)
+        {
+            return nullptr;
+        }
+        for (const char* refused : REFUSED_WHILE_PENDING)
+        {
+            if (family == refused)
+            {
+                m_expected = Expected{SQL_ERROR, "HY010"};
+                return &m_expected;
+            }
+        }
+        return nullptr;
+    }
+    if (pool.mayBeManualCommit)
+    {
+        // A transaction that cannot begin fails the call first.
+        for (const char* beginning : BEGIN_TRANSACTIONS)
+        {
+            if (family == beginning)
+            {
+                return nullptr;
+            }
+        }
+    }
+    for (const StateRule& rule : STATE_RULES)
+    {
+        if (rule.phase == model->phase && family == rule.function)
+        {
+            m_expected = Expected{rule.code, rule.state};
+            return &m_expected;
+        }
+    }
+    // SQLExecute with a cursor open: 24000 for a prepared statement, HY010 for any other.
+    if (model->phase == Phase::CURSOR && family == "SQLExecute" && model->isPrepared != -1)
+    {
+        m_expected = Expected{SQL_ERROR, model->isPrepared == 1 ? "24000" : "HY010"};
+        return &m_expected;
+    }
+    return nullptr;
+}
+
+} // namespace Test
+} // namespace Pelta

@@ -1,0 +1,106 @@
+#pragma once
+
+// Test helper: the handles a call sequence works on (one environment, one connection, three
+// statements, two explicit descriptors and the statements' implicit descriptors), the handles
+// it has freed, the buffers it has handed out, and what it knows of each statement's state.
+
+#include "Sequence/GuardedArena.h"
+
+#include <sql.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Pelta {
+namespace Test {
+
+/// Where a statement is, as far as the sequence knows; UNKNOWN after any outcome it cannot
+/// follow, until an outcome that settles the state again.
+enum class Phase
+{
+    UNKNOWN,
+    ALLOCATED, ///< no statement text
+    PREPARED,  ///< a prepared text, not executed or closed again
+    EXECUTED,  ///< executed, the current result a row count
+    CURSOR,    ///< a result set open
+    NEED_DATA  ///< an execution waiting for data at execution
+};
+
+/// What the sequence knows of one statement.
+struct StatementModel
+{
+    Phase phase = Phase::ALLOCATED;
+    /// Whether the statement holds a prepared text: -1 unknown, else 0 or 1.
+    int isPrepared = 0;
+    /// The store's number of the text prepared; -1 when none or unknown.
+    int preparedText = -1;
+    /// The kinds of the results still to come after the current one (true: a result set).
+    std::vector<bool> laterResults;
+    /// Whether the statement's results may have gone since it last had some, so that its
+    /// implementation row descriptor may describe a result that no longer exists.
+    bool mayHaveLostResults = false;
+};
+
+/// An asynchronous call that returned SQL_STILL_EXECUTING and is not yet collected: the same
+/// call again, and what its final outcome does to the model.
+struct PendingCall
+{
+    std::string function;
+    std::function<SQLRETURN()> repeat;
+    std::function<void(SQLRETURN)> settle;
+};
+
+struct StatementSlot
+{
+    SQLHANDLE handle = SQL_NULL_HANDLE;
+    /// The implicit descriptors as read when the statement was allocated: APD, ARD, IPD, IRD.
+    SQLHANDLE implicit[4] = {};
+    StatementModel model;
+    std::optional<PendingCall> pending;
+};
+
+struct SequencePool
+{
+    static constexpr int STATEMENTS = 3;
+    static constexpr int DESCRIPTORS = 2;
+    /// The rows of every bound array and the most a sequence sets as an array size.
+    static constexpr size_t ROWS = 4;
+    /// The most bytes a sequence declares for one element of a bound buffer, and the stride of
+    /// row-wise binding.
+    static constexpr size_t ELEMENT = 64;
+
+    SQLHANDLE environment = SQL_NULL_HANDLE;
+    SQLHANDLE connection = SQL_NULL_HANDLE;
+    bool isConnected = false;
+    /// SQL_OV_ODBC2, SQL_OV_ODBC3 or SQL_OV_ODBC3_80.
+    SQLINTEGER version = 0;
+    StatementSlot statements[STATEMENTS];
+    SQLHANDLE descriptors[DESCRIPTORS] = {};
+    /// Freed handles with their names, each as the type it had.
+    struct Stale
+    {
+        SQLSMALLINT type;
+        SQLHANDLE handle;
+        std::string name;
+    };
+    std::vector<Stale> stale;
+    /// Whether any statement may run asynchronously.
+    std::atomic<bool> mayBeAsync{false};
+    /// Whether the connection may be in manual-commit mode, where a transaction begins (and may
+    /// be refused) before a statement's state is looked at.
+    std::atomic<bool> mayBeManualCommit{false};
+    GuardedArena arena;
+    /// Guards the slots when threads share the pool.
+    std::recursive_mutex lock;
+
+    /// Records a freed handle; a new handle equal to it is no longer stale (RemoveStale).
+    void AddStale(SQLSMALLINT in_type, SQLHANDLE in_handle, std::string in_name);
+    void RemoveStale(SQLHANDLE in_handle);
+};
+
+} // namespace Test
+} // namespace Pelta
