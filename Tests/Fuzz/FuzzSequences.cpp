@@ -2,10 +2,8 @@
 // (Tests/Sequence): each call's return code one that ODBC allows it, a record for every error,
 // the states the driver documents, nothing written past a buffer, and no sanitizer report. A
 // failed check stops the run with the calls made; a sanitizer's report prints them too.
-// PELTA_SEQUENCE_AVOID leaves out the calls of known findings (see Sequence/KnownFindings.h).
 
 #include "Sequence/CannedDriver.h"
-#include "Sequence/KnownFindings.h"
 #include "Sequence/SequenceInput.h"
 #include "Sequence/SequenceRunner.h"
 
@@ -26,7 +24,6 @@ Pelta::Test::SequenceRunner& Runner()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     Runner().SetLabel("of this input");
-    Runner().SetAvoidedFindings(Pelta::Test::AvoidedFindings(0));
     return 0;
 }
 

@@ -171,10 +171,6 @@ void SetStmtAttr(SequenceCall& io_call)
     const HandleArg statement = io_call.Statement();
     const bool isWide = io_call.in.OneIn(2);
     const Attribute& attribute = io_call.Pick(STATEMENT_ATTRIBUTES);
-    if (io_call.isShared && io_call.Avoids(METADATA_ID_RACE) && attribute.attribute == SQL_ATTR_METADATA_ID)
-    {
-        return;
-    }
     SQLINTEGER length = 0;
     std::string shown;
     SQLPOINTER value = ValueOf(io_call, attribute, isWide, length, shown);
@@ -215,6 +211,39 @@ void SwitchDescriptor(SequenceCall& io_call)
                  code, io_call.ExpectedFor(statement, "SQLSetStmtAttr"));
 }
 
+void ShareDescriptorAtStart(SequenceCall& io_call)
+{
+    struct Sharing
+    {
+        SQLINTEGER first;
+        SQLINTEGER second;
+        const char* firstName;
+        const char* secondName;
+    };
+    // A zero byte leaves each statement its own descriptors, the usual road.
+    static const Sharing SHARINGS[] = {
+        {SQL_ATTR_APP_ROW_DESC, SQL_ATTR_APP_ROW_DESC, "SQL_ATTR_APP_ROW_DESC", "SQL_ATTR_APP_ROW_DESC"},
+        {SQL_ATTR_APP_PARAM_DESC, SQL_ATTR_APP_PARAM_DESC, "SQL_ATTR_APP_PARAM_DESC", "SQL_ATTR_APP_PARAM_DESC"},
+        {SQL_ATTR_APP_ROW_DESC, SQL_ATTR_APP_PARAM_DESC, "SQL_ATTR_APP_ROW_DESC", "SQL_ATTR_APP_PARAM_DESC"},
+    };
+    const uint32_t choice = io_call.in.Below(std::size(SHARINGS) + 3);
+    if (choice < 3)
+    {
+        return;
+    }
+    const Sharing& sharing = SHARINGS[choice - 3];
+    const SQLHANDLE descriptor = io_call.pool.descriptors[0];
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        const HandleArg statement = io_call.StatementOf(slot);
+        const SQLINTEGER attribute = slot == 0 ? sharing.first : sharing.second;
+        const SQLRETURN code = io_call.odbc.SQLSetStmtAttr(statement.value, attribute, descriptor, SQL_IS_POINTER);
+        io_call.Done("SQLSetStmtAttr", statement,
+                     statement.name + ", " + (slot == 0 ? sharing.firstName : sharing.secondName) + ", D0, SQL_IS_POINTER",
+                     code, io_call.ExpectedFor(statement, "SQLSetStmtAttr"));
+    }
+}
+
 void GetStmtAttr(SequenceCall& io_call)
 {
     const HandleArg statement = io_call.Statement();
@@ -238,10 +267,6 @@ void SetConnectAttr(SequenceCall& io_call)
     SQLINTEGER length = 0;
     std::string shown;
     const SQLPOINTER value = ValueOf(io_call, attribute, isWide, length, shown);
-    if (!io_call.MaySetForStatements(attribute.attribute))
-    {
-        return;
-    }
     if (attribute.attribute == SQL_ATTR_ASYNC_ENABLE)
     {
         std::lock_guard<std::recursive_mutex> lock(io_call.pool.lock);

@@ -152,10 +152,6 @@ void GetDescField(SequenceCall& io_call)
 {
     static const SQLINTEGER LENGTHS[] = {0, 1, 2, 5, 64, -1};
     const HandleArg descriptor = io_call.Descriptor();
-    if (!io_call.MayDescribeRows(descriptor))
-    {
-        return;
-    }
     const bool isWide = io_call.in.OneIn(2);
     const SQLSMALLINT record = PickRecord(io_call);
     const Field& field = FIELDS[io_call.in.Below(std::size(FIELDS))];
@@ -175,10 +171,6 @@ void GetDescField(SequenceCall& io_call)
 void SetDescField(SequenceCall& io_call)
 {
     const HandleArg descriptor = io_call.Descriptor();
-    if (!io_call.MayChangeRowDescriptor(descriptor))
-    {
-        return;
-    }
     const bool isWide = io_call.in.OneIn(2);
     const SQLSMALLINT record = PickRecord(io_call);
     const Field& field = FIELDS[io_call.in.Below(std::size(FIELDS))];
@@ -196,10 +188,6 @@ void GetDescRec(SequenceCall& io_call)
 {
     static const SQLSMALLINT LENGTHS[] = {0, 1, 2, 5, 64, -1};
     const HandleArg descriptor = io_call.Descriptor();
-    if (!io_call.MayDescribeRows(descriptor))
-    {
-        return;
-    }
     const bool isWide = io_call.in.OneIn(2);
     const SQLSMALLINT record = PickRecord(io_call);
     const SQLSMALLINT length = LENGTHS[io_call.in.Below(std::size(LENGTHS))];
@@ -227,10 +215,6 @@ void SetDescRec(SequenceCall& io_call)
 {
     static const SQLLEN LENGTHS[] = {0, 1, 4, 8, 16, 64};
     const HandleArg descriptor = io_call.Descriptor();
-    if (!io_call.MayChangeRowDescriptor(descriptor))
-    {
-        return;
-    }
     const SQLSMALLINT record = PickRecord(io_call);
     const Named& type = io_call.Pick(TYPES);
     const auto subType = static_cast<SQLSMALLINT>(io_call.in.Below(5));
@@ -255,10 +239,6 @@ void CopyDesc(SequenceCall& io_call)
 {
     const HandleArg source = io_call.Descriptor();
     const HandleArg target = io_call.Descriptor();
-    if (!io_call.MayDescribeRows(source))
-    {
-        return;
-    }
     // An implementation descriptor's lengths are the columns' and parameters' sizes: copied into
     // an application descriptor they would declare its buffers larger than they are. Threads copy
     // no buffers to another statement's application descriptor: two statements' calls would
@@ -267,7 +247,7 @@ void CopyDesc(SequenceCall& io_call)
     const bool isToApplication = target.implicitKind < 2;
     const bool isToAnotherStatement =
         io_call.isShared && isToApplication && (source.statement < 0 || source.statement != target.statement);
-    if ((isFromImplementation && isToApplication) || isToAnotherStatement || !io_call.MayChangeRowDescriptor(target))
+    if ((isFromImplementation && isToApplication) || isToAnotherStatement)
     {
         return;
     }

@@ -284,10 +284,6 @@ void GetDiagRec(SequenceCall& io_call)
     const bool isWide = io_call.in.OneIn(2);
     const SQLSMALLINT record = RECORDS[io_call.in.Below(std::size(RECORDS))];
     const SQLSMALLINT length = LENGTHS[io_call.in.Below(std::size(LENGTHS))];
-    if (!io_call.MayPassNegativeLength(handle, isWide, length))
-    {
-        return;
-    }
     void* state = StateBuffer(io_call, isWide);
     auto* native = static_cast<SQLINTEGER*>(Output(io_call, sizeof(SQLINTEGER), "SQLGetDiagRec native"));
     void* message = io_call.in.OneIn(8) || length < 0
@@ -338,10 +334,6 @@ void GetDiagField(SequenceCall& io_call)
     const SQLSMALLINT record = RECORDS[io_call.in.Below(std::size(RECORDS))];
     const DiagField& field = FIELDS[io_call.in.Below(std::size(FIELDS))];
     const SQLSMALLINT length = field.isText ? LENGTHS[io_call.in.Below(std::size(LENGTHS))] : SQL_IS_POINTER;
-    if (field.isText && !io_call.MayPassNegativeLength(handle, isWide, length))
-    {
-        return;
-    }
     const size_t size = field.isText ? static_cast<size_t>(std::max<SQLSMALLINT>(length, 0)) : sizeof(SQLLEN);
     void* value = io_call.in.OneIn(10) ? nullptr : io_call.Buffer(size, "SQLGetDiagField value");
     auto* written = static_cast<SQLSMALLINT*>(Output(io_call, sizeof(SQLSMALLINT), "SQLGetDiagField length"));

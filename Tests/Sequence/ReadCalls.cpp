@@ -112,10 +112,6 @@ void DescribeCol(SequenceCall& io_call)
 {
     static const SQLSMALLINT LENGTHS[] = {0, 1, 2, 3, 7, 64, -1};
     const HandleArg statement = io_call.Statement();
-    if (!io_call.MayDescribeRows(statement))
-    {
-        return;
-    }
     const bool isWide = io_call.in.OneIn(2);
     const SQLUSMALLINT column = PickNumber(io_call);
     const SQLSMALLINT length = LENGTHS[io_call.in.Below(std::size(LENGTHS))];
@@ -144,10 +140,6 @@ void ColAttribute(SequenceCall& io_call)
 {
     static const SQLSMALLINT LENGTHS[] = {0, 1, 2, 3, 6, 64, -1};
     const HandleArg statement = io_call.Statement();
-    if (!io_call.MayDescribeRows(statement))
-    {
-        return;
-    }
     const bool isWide = io_call.in.OneIn(2);
     const SQLUSMALLINT column = PickNumber(io_call);
     const Named& field = io_call.Pick(COLUMN_FIELDS);

@@ -60,7 +60,6 @@ void AfterExecution(SequenceCall& io_call, int in_slot, SQLRETURN in_code, int i
     if (in_code == SQL_NEED_DATA)
     {
         model.phase = Phase::NEED_DATA;
-        model.mayHaveLostResults = true;
         return;
     }
     if (in_code == SQL_ERROR)
@@ -73,7 +72,6 @@ void AfterExecution(SequenceCall& io_call, int in_slot, SQLRETURN in_code, int i
         io_call.Forget(in_slot);
         return;
     }
-    model.mayHaveLostResults = false;
     switch (io_call.store.statements[in_text].results)
     {
     case SequenceStore::Results::ROWS:
@@ -105,7 +103,6 @@ void AfterClose(SequenceCall& io_call, int in_slot, SQLRETURN in_code)
         return;
     }
     model.laterResults.clear();
-    model.mayHaveLostResults = true;
     if (model.isPrepared == -1 || model.phase == Phase::NEED_DATA)
     {
         io_call.Forget(in_slot);
@@ -145,7 +142,7 @@ void Prepare(SequenceCall& io_call)
             StatementModel& model = io_call.pool.statements[slot].model;
             if (in_code == SQL_SUCCESS || in_code == SQL_SUCCESS_WITH_INFO)
             {
-                model = StatementModel{Phase::PREPARED, 1, number, {}, false};
+                model = StatementModel{Phase::PREPARED, 1, number, {}};
                 return;
             }
             UnknownUnlessRefused(io_call, slot, in_code);
@@ -158,18 +155,11 @@ void Execute(SequenceCall& io_call)
     const OdbcFunctions& odbc = io_call.odbc;
     const SQLHANDLE handle = statement.value;
     const int slot = statement.statement;
-    // Executed again from a row count, a query's rows are not open (a known finding).
-    const bool isKnownFinding = io_call.Avoids(EXECUTED_AGAIN_FROM_ROW_COUNT) && io_call.Model(statement) != nullptr
-                                && io_call.Model(statement)->phase == Phase::EXECUTED;
     RunStatementCall(
         io_call, statement, "SQLExecute", statement.name, true, [&odbc, handle] { return odbc.SQLExecute(handle); },
-        [&io_call, slot, isKnownFinding](SQLRETURN in_code) {
+        [&io_call, slot](SQLRETURN in_code) {
             const StatementModel& model = io_call.pool.statements[slot].model;
             AfterExecution(io_call, slot, in_code, model.isPrepared == 1 ? model.preparedText : -1);
-            if (isKnownFinding)
-            {
-                io_call.Forget(slot);
-            }
         });
 }
 
@@ -225,7 +215,7 @@ void Catalog(SequenceCall& io_call)
         StatementModel& model = io_call.pool.statements[slot].model;
         if (in_code == SQL_SUCCESS || in_code == SQL_SUCCESS_WITH_INFO)
         {
-            model = StatementModel{Phase::CURSOR, 0, -1, {}, false};
+            model = StatementModel{Phase::CURSOR, 0, -1, {}};
             return;
         }
         UnknownUnlessRefused(io_call, slot, in_code);
@@ -315,11 +305,8 @@ void MoreResults(SequenceCall& io_call)
             {
                 model.phase = PhaseOfResult(model.laterResults.front());
                 model.laterResults.erase(model.laterResults.begin());
-                model.mayHaveLostResults = false;
                 return;
             }
-            // Even the prepared statement's description goes past the last result.
-            model.mayHaveLostResults = true;
             if (in_code == SQL_NO_DATA && model.isPrepared != -1 && model.phase != Phase::UNKNOWN)
             {
                 model.laterResults.clear();

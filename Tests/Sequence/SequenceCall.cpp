@@ -216,31 +216,9 @@ void SequenceCall::Fail(const std::string& in_what)
     throw SequenceFailure(in_what);
 }
 
-bool SequenceCall::MayDescribeRows(const HandleArg& in_handle) const
-{
-    if (!Avoids(ROWS_DESCRIBED_AFTER_RESULT) || in_handle.validity == Validity::INVALID)
-    {
-        return true;
-    }
-    const bool isRowDescription = in_handle.type == SQL_HANDLE_STMT || in_handle.implicitKind == 3;
-    if (!isRowDescription)
-    {
-        return true;
-    }
-    if (isShared || in_handle.statement < 0)
-    {
-        return false;
-    }
-    // A pending call may have replaced the results already.
-    const StatementSlot& slot = pool.statements[in_handle.statement];
-    return slot.model.phase != Phase::UNKNOWN && !slot.model.mayHaveLostResults && !slot.pending;
-}
-
 bool SequenceCall::MayShareRowDescriptor(const HandleArg& in_statement, const HandleArg& in_descriptor) const
 {
-    // Threads never share a descriptor between statements: its buffers would be written and read
-    // by two statements' calls at once, the application's race rather than the driver's.
-    if ((!Avoids(SHARED_ROW_DESCRIPTOR) && !isShared) || in_statement.statement < 0)
+    if (!isShared || in_statement.statement < 0)
     {
         return true;
     }
@@ -256,46 +234,6 @@ bool SequenceCall::MayShareRowDescriptor(const HandleArg& in_statement, const Ha
     return true;
 }
 
-bool SequenceCall::MaySetForStatements(SQLINTEGER in_attribute) const
-{
-    if (isShared && Avoids(CURRENT_CATALOG_RACE) && in_attribute == SQL_ATTR_CURRENT_CATALOG)
-    {
-        return false;
-    }
-    if (isShared && Avoids(INHERITED_ATTRIBUTE_RACE) && in_attribute == SQL_ATTR_ASYNC_ENABLE)
-    {
-        return false;
-    }
-    if (isShared && Avoids(STATEMENT_ATTRIBUTE_AT_FREE))
-    {
-        return in_attribute != SQL_ATTR_MAX_ROWS && in_attribute != SQL_ATTR_QUERY_TIMEOUT
-            && in_attribute != SQL_ATTR_METADATA_ID;
-    }
-    if (isShared || in_attribute != SQL_ATTR_ASYNC_ENABLE || !Avoids(ASYNC_SWITCH_CLEARS_RECORDS))
-    {
-        return true;
-    }
-    for (const StatementSlot& slot : pool.statements)
-    {
-        if (slot.pending)
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool SequenceCall::MayChangeRowDescriptor(const HandleArg& in_descriptor) const
-{
-    const bool isRowDescriptor = in_descriptor.implicitKind == 1 || (in_descriptor.implicitKind == -1 && in_descriptor.value != SQL_NULL_HANDLE);
-    return !isShared || !Avoids(ROW_DESCRIPTOR_FLAG_RACE) || !isRowDescriptor;
-}
-
-bool SequenceCall::MayPassNegativeLength(const HandleArg& in_handle, bool in_isWide, SQLSMALLINT in_length) const
-{
-    return !Avoids(ANSI_DIAGNOSTICS_LENGTH_FIRST) || in_isWide || in_length >= 0 || in_handle.validity == Validity::VALID;
-}
-
 void SequenceCall::Forget(int in_slot)
 {
     if (isShared)
@@ -307,7 +245,7 @@ void SequenceCall::Forget(int in_slot)
     {
         if (in_slot == -1 || slot == in_slot)
         {
-            pool.statements[slot].model = StatementModel{Phase::UNKNOWN, -1, -1, {}, true};
+            pool.statements[slot].model = StatementModel{Phase::UNKNOWN, -1, -1, {}};
         }
     }
 }

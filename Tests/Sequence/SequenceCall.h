@@ -4,7 +4,6 @@
 // known of them, buffers, and the check of every call's outcome against what ODBC allows for it.
 // A check that fails throws SequenceFailure, which ends the sequence.
 
-#include "Sequence/KnownFindings.h"
 #include "Sequence/OdbcFunctions.h"
 #include "Sequence/SequenceInput.h"
 #include "Sequence/SequencePool.h"
@@ -77,28 +76,12 @@ public:
     const bool isShared;
     /// Whether each call is printed as it is made.
     bool isEchoed = false;
-    /// The faults of KnownFindings.h whose calls are left out.
-    unsigned avoidedFindings = 0;
-    bool Avoids(KnownFinding in_finding) const { return (avoidedFindings & in_finding) != 0; }
 
-    /// Whether a call may read the rows' description through in_handle (a statement or its
-    /// implementation row descriptor) without meeting a known fault.
-    bool MayDescribeRows(const HandleArg& in_handle) const;
-    /// Whether in_descriptor may become in_statement's row descriptor (or, for threads sharing
-    /// handles, its parameter descriptor): not while a known fault waits for its mend, and never
-    /// one of another statement's for threads.
+    /// Whether in_descriptor may become in_statement's application descriptor: always in one
+    /// thread; threads sharing handles never give a statement another statement's explicit
+    /// descriptor, whose buffers two statements' calls would then write and read at once (the
+    /// application's race, not the driver's).
     bool MayShareRowDescriptor(const HandleArg& in_statement, const HandleArg& in_descriptor) const;
-    /// Whether a connection attribute that its statements take on may be set without meeting a
-    /// known fault: SQL_ATTR_ASYNC_ENABLE clears the records of a pending call's statement, the
-    /// statement attributes reach a statement another thread frees, and the current catalog is
-    /// freed under another thread's catalog function.
-    bool MaySetForStatements(SQLINTEGER in_attribute) const;
-    /// Whether in_descriptor may be changed through its handle while other threads call on its
-    /// statements without meeting a known fault.
-    bool MayChangeRowDescriptor(const HandleArg& in_descriptor) const;
-    /// Whether an ANSI diagnostics function may get a negative text length with in_handle
-    /// without meeting a known fault.
-    bool MayPassNegativeLength(const HandleArg& in_handle, bool in_isWide, SQLSMALLINT in_length) const;
 
     // Handles: mostly a live one of the kind, sometimes a freed one, one of another kind or null.
     HandleArg Environment();

@@ -113,6 +113,10 @@ void GetDiagField(SequenceCall& io_call);
 void AllocateStatementInto(SequenceCall& io_call, int in_slot);
 /// Allocates an explicit descriptor of in_connection into in_slot.
 void AllocateDescriptorInto(SequenceCall& io_call, int in_slot, const HandleArg& in_connection);
+/// Mostly nothing; else makes D0 the application descriptor of both S0 and S1 as an
+/// application sets its statements up before it works with them: their row descriptor, their
+/// parameter descriptor, or S0's rows and S1's parameters.
+void ShareDescriptorAtStart(SequenceCall& io_call);
 /// Connects the pool's connection with the store's connection string, given as it is when
 /// in_isPlain, else as MakeText chooses.
 SQLRETURN Connect(SequenceCall& io_call, bool in_isWide, bool in_isPlain);

@@ -1,14 +1,14 @@
-// The faults the call sequences found, each as the plain sequence of calls that shows it, through
-// the driver's exports over the canned store. Each sequence's input is also in the fuzzer's
-// corpus (Tests/Fuzz/Corpus/FuzzSequences/), named after the test.
+// Faults the call sequences found, each as the plain sequence of calls that shows it, through the
+// driver's exports over the canned store; those that plain calls in one thread show are also
+// inputs of the fuzzer's corpus (Tests/Fuzz/Corpus/FuzzSequences/). The findings that other
+// tests hold by now are not repeated here.
 
 #include "Sequence/CannedDriver.h"
-#include "Sequence/KnownFindings.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -42,12 +42,6 @@ protected:
         odbc.SQLDisconnect(m_connection);
         odbc.SQLFreeHandle(SQL_HANDLE_DBC, m_connection);
         odbc.SQLFreeHandle(SQL_HANDLE_ENV, m_environment);
-    }
-
-    /// Whether in_finding's mend has yet to land: its test is skipped until then.
-    static bool IsPending(Pelta::Test::KnownFinding in_finding)
-    {
-        return (Pelta::Test::AvoidedFindings(Pelta::Test::ALL_KNOWN_FINDINGS) & in_finding) != 0;
     }
 
     static SQLCHAR* Text(std::string& io_text) { return reinterpret_cast<SQLCHAR*>(&io_text[0]); }
@@ -115,151 +109,39 @@ protected:
     SQLHSTMT s2 = SQL_NULL_HANDLE;
 };
 
-TEST_F(SequenceFindingsTest, RowDescriptorReadAfterTheLastResult)
+TEST_F(SequenceFindingsTest, APreparationLostToAFailedCallLeavesNothingToDescribeOrCopy)
 {
-    if (IsPending(Pelta::Test::ROWS_DESCRIBED_AFTER_RESULT))
+    // A failed catalog function (a catalog where the data source has none) or a failed
+    // preparation (an empty text) discards the prepared text, and its description with it.
+    struct Loss
     {
-        GTEST_SKIP() << "its mend has not landed";
-    }
-    ASSERT_EQ(ExecDirect(s1, "select orders"), SQL_SUCCESS);
-    ASSERT_EQ(odbc.SQLMoreResults(s1), SQL_NO_DATA);
-    // No result is left to describe: the statement is back where nothing was executed.
-    EXPECT_TRUE(IsUndescribed(s1)) << FirstColumnName(s1);
-}
-
-TEST_F(SequenceFindingsTest, RowDescriptorCopiedAfterAFailedCatalogFunction)
-{
-    if (IsPending(Pelta::Test::ROWS_DESCRIBED_AFTER_RESULT))
-    {
-        GTEST_SKIP() << "its mend has not landed";
-    }
-    ASSERT_EQ(Prepare(s1, "select orders"), SQL_SUCCESS);
-    std::string catalog = "canned";
-    ASSERT_EQ(odbc.SQLPrimaryKeys(s1, Text(catalog), SQL_NTS, nullptr, 0, nullptr, 0), SQL_ERROR);
-    EXPECT_EQ(State(SQL_HANDLE_STMT, s1), "HY009");
+        const char* call;
+        std::function<SQLRETURN()> fail;
+        const char* state;
+    };
+    const Loss losses[] = {
+        {"SQLPrimaryKeys", [this] {
+             std::string catalog = "canned";
+             return odbc.SQLPrimaryKeys(s1, Text(catalog), SQL_NTS, nullptr, 0, nullptr, 0);
+         }, "HY009"},
+        {"SQLPrepare", [this] { return Prepare(s1, ""); }, "42000"},
+    };
     SQLHDESC parameters = SQL_NULL_HANDLE;
     ASSERT_EQ(odbc.SQLGetStmtAttr(s2, SQL_ATTR_IMP_PARAM_DESC, &parameters, SQL_IS_POINTER, nullptr), SQL_SUCCESS);
-    // The failure left the statement without its prepared text: nothing to describe or copy.
-    const SQLRETURN code = odbc.SQLCopyDesc(RowDescriptor(s1), parameters);
-    EXPECT_TRUE(code == SQL_ERROR || code == SQL_SUCCESS) << code;
-    EXPECT_TRUE(IsUndescribed(s1)) << FirstColumnName(s1);
-}
-
-TEST_F(SequenceFindingsTest, RowDescriptorReadAfterAFailedExecution)
-{
-    if (IsPending(Pelta::Test::ROWS_DESCRIBED_AFTER_RESULT))
+    for (const Loss& loss : losses)
     {
-        GTEST_SKIP() << "its mend has not landed";
+        SCOPED_TRACE(loss.call);
+        ASSERT_EQ(Prepare(s1, "select orders"), SQL_SUCCESS);
+        ASSERT_EQ(loss.fail(), SQL_ERROR);
+        EXPECT_EQ(State(SQL_HANDLE_STMT, s1), loss.state);
+        EXPECT_TRUE(IsUndescribed(s1)) << FirstColumnName(s1);
+        EXPECT_EQ(odbc.SQLCopyDesc(RowDescriptor(s1), parameters), SQL_ERROR);
+        EXPECT_EQ(State(SQL_HANDLE_DESC, parameters), "HY010");
     }
-    SQLCHAR values[3][3][8] = {};
-    SQLLEN lengths[3][3] = {{SQL_NTS, SQL_NTS, SQL_NTS}, {SQL_NTS, SQL_NTS, SQL_NTS}, {SQL_NTS, SQL_NTS, SQL_NTS}};
-    for (SQLUSMALLINT number = 1; number <= 3; ++number)
-    {
-        ASSERT_EQ(odbc.SQLBindParameter(s1, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 8, 0, values[number - 1], 8,
-                                        lengths[number - 1]),
-                  SQL_SUCCESS);
-    }
-    ASSERT_EQ(Prepare(s1, "select ?, ?, region from orders where id = ?"), SQL_SUCCESS);
-    ASSERT_EQ(odbc.SQLSetStmtAttr(s1, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(3), 0), SQL_SUCCESS);
-    ASSERT_EQ(odbc.SQLFreeStmt(s1, SQL_CLOSE), SQL_SUCCESS);
-    ASSERT_EQ(odbc.SQLExecute(s1), SQL_ERROR);
-    EXPECT_EQ(State(SQL_HANDLE_STMT, s1), "HYC00");
-    // The statement stays prepared: its description is the prepared one.
-    SQLCHAR name[16] = {};
-    SQLSMALLINT length = 0;
-    EXPECT_EQ(odbc.SQLDescribeCol(s1, 3, name, sizeof name, &length, nullptr, nullptr, nullptr, nullptr), SQL_SUCCESS);
-    EXPECT_STREQ(reinterpret_cast<char*>(name), "region");
-}
-
-TEST_F(SequenceFindingsTest, RowDescriptorSharedByTwoStatementsUnboundByOne)
-{
-    if (IsPending(Pelta::Test::SHARED_ROW_DESCRIPTOR))
-    {
-        GTEST_SKIP() << "its mend has not landed";
-    }
-    SQLHDESC shared = SQL_NULL_HANDLE;
-    ASSERT_EQ(odbc.SQLAllocHandle(SQL_HANDLE_DESC, m_connection, &shared), SQL_SUCCESS);
-    ASSERT_EQ(odbc.SQLSetStmtAttr(s1, SQL_ATTR_APP_ROW_DESC, shared, 0), SQL_SUCCESS);
-    ASSERT_EQ(odbc.SQLSetStmtAttr(s2, SQL_ATTR_APP_ROW_DESC, shared, 0), SQL_SUCCESS);
-    SQLINTEGER a = 0;
-    SQLINTEGER b = 0;
-    SQLLEN indicator = 0;
-    ASSERT_EQ(odbc.SQLBindCol(s1, 1, SQL_C_SLONG, &a, 0, &indicator), SQL_SUCCESS);
-    ASSERT_EQ(ExecDirect(s1, "select orders"), SQL_SUCCESS);
-    ASSERT_EQ(odbc.SQLFetch(s1), SQL_SUCCESS);
-    EXPECT_EQ(a, 1);
-    ASSERT_EQ(odbc.SQLFreeStmt(s2, SQL_UNBIND), SQL_SUCCESS);
-    ASSERT_EQ(odbc.SQLBindCol(s2, 1, SQL_C_SLONG, &b, 0, &indicator), SQL_SUCCESS);
-    ASSERT_EQ(ExecDirect(s2, "select orders"), SQL_SUCCESS);
-    ASSERT_EQ(odbc.SQLFetch(s2), SQL_SUCCESS);
-    EXPECT_EQ(b, 1);
-    // The shared descriptor now binds column 1 to b, for both statements.
-    ASSERT_EQ(odbc.SQLFetch(s1), SQL_SUCCESS);
-    EXPECT_EQ(b, 2);
-    EXPECT_EQ(a, 1);
-    odbc.SQLFreeHandle(SQL_HANDLE_DESC, shared);
-}
-
-TEST_F(SequenceFindingsTest, PreparedStatementExecutedAgainAfterItsRowCountFetchesItsRows)
-{
-    if (IsPending(Pelta::Test::EXECUTED_AGAIN_FROM_ROW_COUNT))
-    {
-        GTEST_SKIP() << "its mend has not landed";
-    }
-    ASSERT_EQ(Prepare(s1, "select orders; update 2; select empty"), SQL_SUCCESS);
-    ASSERT_EQ(odbc.SQLExecute(s1), SQL_SUCCESS);
-    ASSERT_EQ(odbc.SQLMoreResults(s1), SQL_SUCCESS);
-    // The current result is the row count; executing again opens the query's rows.
-    ASSERT_EQ(odbc.SQLExecute(s1), SQL_SUCCESS);
-    EXPECT_EQ(odbc.SQLFetch(s1), SQL_SUCCESS) << State(SQL_HANDLE_STMT, s1);
-    EXPECT_EQ(Prepare(s1, "select orders"), SQL_ERROR);
-    EXPECT_EQ(State(SQL_HANDLE_STMT, s1), "24000");
-}
-
-TEST_F(SequenceFindingsTest, ConnectionsAsynchronousSwitchKeepsItsStatementsRecords)
-{
-    if (IsPending(Pelta::Test::ASYNC_SWITCH_CLEARS_RECORDS))
-    {
-        GTEST_SKIP() << "its mend has not landed";
-    }
-    EXPECT_EQ(ExecDirect(s1, "select missing"), SQL_ERROR);
-    EXPECT_EQ(State(SQL_HANDLE_STMT, s1), "42S02");
-    EXPECT_EQ(odbc.SQLSetConnectAttr(m_connection, SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_OFF), 0),
-              SQL_SUCCESS);
-    EXPECT_EQ(State(SQL_HANDLE_STMT, s1), "42S02");
-}
-
-TEST_F(SequenceFindingsTest, StatementFreedWhileTheConnectionSetsAStatementAttribute)
-{
-    if (IsPending(Pelta::Test::STATEMENT_ATTRIBUTE_AT_FREE))
-    {
-        GTEST_SKIP() << "its mend has not landed";
-    }
-    // One thread allocates and frees statements while another sets a statement attribute on
-    // their connection, which passes it on to each of its statements.
-    std::atomic<bool> isDone{false};
-    std::thread setter([&] {
-        for (SQLULEN rows = 0; !isDone; rows = (rows + 1) % 7)
-        {
-            EXPECT_EQ(odbc.SQLSetConnectAttr(m_connection, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(rows), 0), SQL_SUCCESS);
-        }
-    });
-    for (int round = 0; round < 3000; ++round)
-    {
-        SQLHSTMT statement = SQL_NULL_HANDLE;
-        EXPECT_EQ(odbc.SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &statement), SQL_SUCCESS);
-        EXPECT_EQ(odbc.SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_SUCCESS);
-    }
-    isDone = true;
-    setter.join();
 }
 
 TEST_F(SequenceFindingsTest, StatementAllocatedWhileTheConnectionSetsAStatementAttribute)
 {
-    if (IsPending(Pelta::Test::INHERITED_ATTRIBUTE_RACE))
-    {
-        GTEST_SKIP() << "its mend has not landed";
-    }
     // A new statement takes the statement attributes its connection holds while another thread
     // sets one of them.
     std::atomic<bool> isDone{false};
@@ -282,10 +164,6 @@ TEST_F(SequenceFindingsTest, StatementAllocatedWhileTheConnectionSetsAStatementA
 
 TEST_F(SequenceFindingsTest, RowDescriptorSetWhileItsStatementExecutes)
 {
-    if (IsPending(Pelta::Test::ROW_DESCRIPTOR_FLAG_RACE))
-    {
-        GTEST_SKIP() << "its mend has not landed";
-    }
     // One thread binds column 1 through the statement's row descriptor while another executes
     // and closes the statement: a data race for ThreadSanitizer.
     SQLHDESC rows = SQL_NULL_HANDLE;
@@ -310,10 +188,6 @@ TEST_F(SequenceFindingsTest, RowDescriptorSetWhileItsStatementExecutes)
 
 TEST_F(SequenceFindingsTest, CatalogFunctionWhileTheConnectionChangesItsCatalog)
 {
-    if (IsPending(Pelta::Test::CURRENT_CATALOG_RACE))
-    {
-        GTEST_SKIP() << "its mend has not landed";
-    }
     // One thread sets the current catalog over and over while another runs a catalog function
     // without a catalog, which reads the current one.
     std::atomic<bool> isDone{false};
@@ -337,10 +211,6 @@ TEST_F(SequenceFindingsTest, CatalogFunctionWhileTheConnectionChangesItsCatalog)
 
 TEST_F(SequenceFindingsTest, CatalogFunctionWhileItsStatementChangesItsMetadataId)
 {
-    if (IsPending(Pelta::Test::METADATA_ID_RACE))
-    {
-        GTEST_SKIP() << "its mend has not landed";
-    }
     // One thread switches the statement's SQL_ATTR_METADATA_ID while another calls a catalog
     // function on the statement, which reads the attribute before it finds the cursor open.
     ASSERT_EQ(ExecDirect(s1, "select orders"), SQL_SUCCESS);
@@ -358,20 +228,6 @@ TEST_F(SequenceFindingsTest, CatalogFunctionWhileItsStatementChangesItsMetadataI
     }
     isDone = true;
     setter.join();
-}
-
-TEST_F(SequenceFindingsTest, AnsiDiagnosticsFindNoHandleBeforeTheirLength)
-{
-    if (IsPending(Pelta::Test::ANSI_DIAGNOSTICS_LENGTH_FIRST))
-    {
-        GTEST_SKIP() << "its mend has not landed";
-    }
-    SQLCHAR state[6];
-    SQLCHAR message[8];
-    SQLSMALLINT length = 0;
-    EXPECT_EQ(odbc.SQLGetDiagRec(SQL_HANDLE_STMT, SQL_NULL_HANDLE, 1, state, nullptr, message, -1, &length), SQL_INVALID_HANDLE);
-    EXPECT_EQ(odbc.SQLGetDiagField(SQL_HANDLE_STMT, SQL_NULL_HANDLE, 1, SQL_DIAG_MESSAGE_TEXT, message, -1, &length),
-              SQL_INVALID_HANDLE);
 }
 
 } // namespace

@@ -40,9 +40,6 @@ struct StatementModel
     int preparedText = -1;
     /// The kinds of the results still to come after the current one (true: a result set).
     std::vector<bool> laterResults;
-    /// Whether the statement's results may have gone since it last had some, so that its
-    /// implementation row descriptor may describe a result that no longer exists.
-    bool mayHaveLostResults = false;
 };
 
 /// An asynchronous call that returned SQL_STILL_EXECUTING and is not yet collected: the same

@@ -308,7 +308,6 @@ std::string SequenceRunner::Run(SequenceInput& io_input)
     SequencePool pool;
     SequenceCall call(io_input, pool, m_odbc, m_store, false, m_trace);
     call.isEchoed = m_isEchoed;
-    call.avoidedFindings = m_avoidedFindings;
     std::string failure;
     try
     {
@@ -317,6 +316,7 @@ std::string SequenceRunner::Run(SequenceInput& io_input)
         AllocateStatementInto(call, 0);
         AllocateStatementInto(call, 1);
         AllocateDescriptorInto(call, 0, HandleArg{SQL_HANDLE_DBC, pool.connection, Validity::VALID, -1, "C"});
+        ShareDescriptorAtStart(call);
         while (io_input.BeginStep())
         {
             const CallKind& kind = CallOfByte(io_input.Byte(), false);
@@ -348,7 +348,6 @@ std::string SequenceRunner::RunShared(SequencePool& io_pool, SequenceInput& io_i
     }
     SequenceCall call(io_input, io_pool, m_odbc, m_store, true, m_trace);
     call.isEchoed = m_isEchoed;
-    call.avoidedFindings = m_avoidedFindings;
     std::string failure;
     try
     {

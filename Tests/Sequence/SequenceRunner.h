@@ -36,10 +36,6 @@ public:
     /// Prints every call as it is made (also when PELTA_SEQUENCE_TRACE is set).
     void SetEcho(bool in_isEchoed) { m_isEchoed = in_isEchoed; }
 
-    /// Leaves out the calls that show the faults in_findings (KnownFinding bits), found before
-    /// and not mended yet.
-    void SetAvoidedFindings(unsigned in_findings) { m_avoidedFindings = in_findings; }
-
     /// Runs one sequence on handles of its own. Returns "" or the failure with the calls made.
     std::string Run(SequenceInput& io_input);
 
@@ -71,7 +67,6 @@ private:
     const SequenceStore& m_store;
     std::string m_label;
     bool m_isEchoed = false;
-    unsigned m_avoidedFindings = 0;
     std::vector<std::string> m_trace;
     /// When the current step began (steady clock, ns), 0 between sequences.
     std::atomic<int64_t> m_stepBegan{0};

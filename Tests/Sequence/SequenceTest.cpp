@@ -12,7 +12,6 @@
 // fuzzer's input.
 
 #include "Sequence/CannedDriver.h"
-#include "Sequence/KnownFindings.h"
 #include "Sequence/SequenceCatalogue.h"
 #include "Sequence/SequenceRunner.h"
 
@@ -28,8 +27,6 @@
 #include <thread>
 #include <vector>
 
-using Pelta::Test::ALL_KNOWN_FINDINGS;
-using Pelta::Test::AvoidedFindings;
 using Pelta::Test::CannedDriver;
 using Pelta::Test::CannedStatements;
 using Pelta::Test::SequenceInput;
@@ -100,7 +97,6 @@ extern "C" const char* __ubsan_default_options()
 TEST(SequenceTest, SeededSequencesStayWithinWhatOdbcAllows)
 {
     SequenceRunner runner(CannedDriver(), CannedStatements());
-    runner.SetAvoidedFindings(AvoidedFindings(ALL_KNOWN_FINDINGS));
     if (const char* path = std::getenv("PELTA_SEQUENCE_INPUT"))
     {
         const std::string bytes = ReadFile(path);
@@ -159,7 +155,6 @@ TEST(SequenceTest, ThreadsSharingHandlesNeitherCrashNorHang)
         {
             threads.emplace_back([&, thread] {
                 SequenceRunner runner(CannedDriver(), CannedStatements());
-                runner.SetAvoidedFindings(AvoidedFindings(ALL_KNOWN_FINDINGS));
                 for (uint64_t round = 0; std::chrono::steady_clock::now() < end; ++round)
                 {
                     const uint64_t seed = (thread + 1) << 32 | round;

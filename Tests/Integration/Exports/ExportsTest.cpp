@@ -7,7 +7,6 @@
 #include "Common/TemporaryDirectory.h"
 #include "Integration/Support/HandleLifetimeScenarios.h"
 #include "Integration/Support/NoDescriptorLeftRun.h"
-#include "Sequence/KnownFindings.h"
 #include "Sequence/SequenceRunner.h"
 #include "Support/TestServer.h"
 
@@ -929,7 +928,6 @@ TEST(ExportsSequenceTest, SeededSequencesAgainstTheServerStayWithinWhatOdbcAllow
         // sample_string's 5000 characters as wide ones.
         12 * 1024};
     Pelta::Test::SequenceRunner runner(functions, store);
-    runner.SetAvoidedFindings(Pelta::Test::AvoidedFindings(Pelta::Test::ALL_KNOWN_FINDINGS));
     const char* only = std::getenv("PELTA_SEQUENCE_SEED");
     const char* count = std::getenv("PELTA_SEQUENCE_COUNT");
     const uint64_t first = only != nullptr ? std::strtoull(only, nullptr, 10) : 1;
