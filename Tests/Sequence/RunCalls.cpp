@@ -52,6 +52,18 @@ TextArg CatalogText(SequenceCall& io_call, bool in_isWide)
     return text;
 }
 
+/// One of the store's texts as the application passes it, its number in out_number; -1 when
+/// MakeText made another text of it.
+TextArg StoreText(SequenceCall& io_call, bool in_isWide, int& out_number)
+{
+    const TextArg text = MakeText(io_call, io_call.Text(out_number), in_isWide);
+    if (text.text != (out_number >= 0 ? io_call.store.statements[out_number].text : std::string()))
+    {
+        out_number = -1;
+    }
+    return text;
+}
+
 } // namespace
 
 void AfterExecution(SequenceCall& io_call, int in_slot, SQLRETURN in_code, int in_text)
@@ -124,11 +136,7 @@ void Prepare(SequenceCall& io_call)
     const HandleArg statement = io_call.Statement();
     int number = -1;
     const bool isWide = io_call.in.OneIn(2);
-    const TextArg text = MakeText(io_call, io_call.Text(number), isWide);
-    if (text.text != (number >= 0 ? io_call.store.statements[number].text : std::string()))
-    {
-        number = -1;
-    }
+    const TextArg text = StoreText(io_call, isWide, number);
     const OdbcFunctions& odbc = io_call.odbc;
     const SQLHANDLE handle = statement.value;
     const int slot = statement.statement;
@@ -168,11 +176,7 @@ void ExecDirect(SequenceCall& io_call)
     const HandleArg statement = io_call.Statement();
     int number = -1;
     const bool isWide = io_call.in.OneIn(2);
-    const TextArg text = MakeText(io_call, io_call.Text(number), isWide);
-    if (text.text != (number >= 0 ? io_call.store.statements[number].text : std::string()))
-    {
-        number = -1;
-    }
+    const TextArg text = StoreText(io_call, isWide, number);
     const OdbcFunctions& odbc = io_call.odbc;
     const SQLHANDLE handle = statement.value;
     const int slot = statement.statement;
