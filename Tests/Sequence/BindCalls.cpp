@@ -61,7 +61,13 @@ void FreeStmt(SequenceCall& io_call)
         {SQL_DROP, "SQL_DROP"},     {7, "7"},
     };
     const HandleArg statement = io_call.Statement();
-    const Named& option = io_call.Pick(OPTIONS);
+    FreeStmtOn(io_call, statement, io_call.Pick(OPTIONS));
+}
+
+void FreeStmtOn(SequenceCall& io_call, const HandleArg& in_statement, const Named& in_option)
+{
+    const HandleArg& statement = in_statement;
+    const Named& option = in_option;
     const SQLRETURN code = io_call.odbc.SQLFreeStmt(statement.value, static_cast<SQLUSMALLINT>(option.value));
     io_call.Done("SQLFreeStmt", statement, statement.name + ", " + option.name, code,
                  option.value == SQL_CLOSE ? io_call.ExpectedFor(statement, "SQLFreeStmt") : nullptr);

@@ -49,7 +49,12 @@ constexpr Named COLUMN_FIELDS[] = {
 
 void Fetch(SequenceCall& io_call)
 {
-    const HandleArg statement = io_call.Statement();
+    FetchOn(io_call, io_call.Statement());
+}
+
+void FetchOn(SequenceCall& io_call, const HandleArg& in_statement)
+{
+    const HandleArg& statement = in_statement;
     const OdbcFunctions& odbc = io_call.odbc;
     const SQLHANDLE handle = statement.value;
     ReadCall(io_call, statement, "SQLFetch", statement.name, true, [&odbc, handle] { return odbc.SQLFetch(handle); });

@@ -173,7 +173,12 @@ void Execute(SequenceCall& io_call)
 
 void ExecDirect(SequenceCall& io_call)
 {
-    const HandleArg statement = io_call.Statement();
+    ExecDirectOn(io_call, io_call.Statement());
+}
+
+void ExecDirectOn(SequenceCall& io_call, const HandleArg& in_statement)
+{
+    const HandleArg& statement = in_statement;
     int number = -1;
     const bool isWide = io_call.in.OneIn(2);
     const TextArg text = StoreText(io_call, isWide, number);
@@ -412,6 +417,18 @@ void Poll(SequenceCall& io_call)
             settle(code);
         }
     }
+}
+
+void QueryAndFetch(SequenceCall& io_call)
+{
+    // An application's commonest idiom as one step. Two statements taking turns at it, as a
+    // detail query does between the rows of its master query, meet each other's changes to what
+    // they share.
+    static const Named CLOSE{SQL_CLOSE, "SQL_CLOSE"};
+    const HandleArg statement = io_call.Statement();
+    FreeStmtOn(io_call, statement, CLOSE);
+    ExecDirectOn(io_call, statement);
+    FetchOn(io_call, statement);
 }
 
 } // namespace Test

@@ -61,6 +61,8 @@ void UnknownUnlessRefused(SequenceCall& io_call, int in_slot, SQLRETURN in_code)
 void Prepare(SequenceCall& io_call);
 void Execute(SequenceCall& io_call);
 void ExecDirect(SequenceCall& io_call);
+/// SQLExecDirect of one of the store's texts on in_statement.
+void ExecDirectOn(SequenceCall& io_call, const HandleArg& in_statement);
 void Catalog(SequenceCall& io_call);
 void MoreResults(SequenceCall& io_call);
 void Cancel(SequenceCall& io_call);
@@ -69,6 +71,8 @@ void PutData(SequenceCall& io_call);
 void Poll(SequenceCall& io_call);
 
 void Fetch(SequenceCall& io_call);
+/// SQLFetch on in_statement.
+void FetchOn(SequenceCall& io_call, const HandleArg& in_statement);
 void FetchScroll(SequenceCall& io_call);
 void GetData(SequenceCall& io_call);
 void NumResultCols(SequenceCall& io_call);
@@ -81,7 +85,11 @@ void DescribeParam(SequenceCall& io_call);
 void BindCol(SequenceCall& io_call);
 void BindParameter(SequenceCall& io_call);
 void FreeStmt(SequenceCall& io_call);
+/// SQLFreeStmt of in_statement with in_option.
+void FreeStmtOn(SequenceCall& io_call, const HandleArg& in_statement, const Named& in_option);
 void CloseCursor(SequenceCall& io_call);
+/// SQLFreeStmt(SQL_CLOSE), SQLExecDirect and SQLFetch on one statement.
+void QueryAndFetch(SequenceCall& io_call);
 
 void SetStmtAttr(SequenceCall& io_call);
 void SwitchDescriptor(SequenceCall& io_call);

@@ -51,7 +51,9 @@ const std::vector<CallKind>& SequenceCatalogue()
         {"disconnect or connect", 1, &Reconnect, false},
         {"SQLGetDiagRec", 2, &GetDiagRec, true},
         {"SQLGetDiagField", 2, &GetDiagField, true},
-        {"row or parameter descriptor switched", 6, &SwitchDescriptor, true},
+        {"row or parameter descriptor switched", 3, &SwitchDescriptor, true},
+        // Takes its weight from the row before it, so that the bytes of every other row stay.
+        {"query run and its first row read", 3, &QueryAndFetch, true},
     };
     return CATALOGUE;
 }
