@@ -64,6 +64,27 @@ TextArg StoreText(SequenceCall& io_call, bool in_isWide, int& out_number)
     return text;
 }
 
+/// One of the store's texts that give rows, as StoreText gives it.
+TextArg QueryText(SequenceCall& io_call, bool in_isWide, int& out_number)
+{
+    std::vector<int> queries;
+    for (size_t number = 0; number < io_call.store.statements.size(); ++number)
+    {
+        if (io_call.store.statements[number].results != SequenceStore::Results::NONE
+            && io_call.store.statements[number].results != SequenceStore::Results::COUNT)
+        {
+            queries.push_back(static_cast<int>(number));
+        }
+    }
+    out_number = queries.empty() ? -1 : queries[io_call.in.Below(static_cast<uint32_t>(queries.size()))];
+    const TextArg text = MakeText(io_call, out_number >= 0 ? io_call.store.statements[out_number].text : "", in_isWide);
+    if (out_number < 0 || text.text != io_call.store.statements[out_number].text)
+    {
+        out_number = -1;
+    }
+    return text;
+}
+
 } // namespace
 
 void AfterExecution(SequenceCall& io_call, int in_slot, SQLRETURN in_code, int in_text)
@@ -173,15 +194,15 @@ void Execute(SequenceCall& io_call)
 
 void ExecDirect(SequenceCall& io_call)
 {
-    ExecDirectOn(io_call, io_call.Statement());
+    ExecDirectOn(io_call, io_call.Statement(), false);
 }
 
-void ExecDirectOn(SequenceCall& io_call, const HandleArg& in_statement)
+void ExecDirectOn(SequenceCall& io_call, const HandleArg& in_statement, bool in_isQuery)
 {
     const HandleArg& statement = in_statement;
     int number = -1;
     const bool isWide = io_call.in.OneIn(2);
-    const TextArg text = StoreText(io_call, isWide, number);
+    const TextArg text = in_isQuery ? QueryText(io_call, isWide, number) : StoreText(io_call, isWide, number);
     const OdbcFunctions& odbc = io_call.odbc;
     const SQLHANDLE handle = statement.value;
     const int slot = statement.statement;
@@ -421,14 +442,25 @@ void Poll(SequenceCall& io_call)
 
 void QueryAndFetch(SequenceCall& io_call)
 {
-    // An application's commonest idiom as one step. Two statements taking turns at it, as a
-    // detail query does between the rows of its master query, meet each other's changes to what
-    // they share.
+    QueryAndFetchOn(io_call, io_call.Statement());
+}
+
+void QueryAndFetchOn(SequenceCall& io_call, const HandleArg& in_statement)
+{
+    // An application's commonest idiom as one step.
     static const Named CLOSE{SQL_CLOSE, "SQL_CLOSE"};
-    const HandleArg statement = io_call.Statement();
-    FreeStmtOn(io_call, statement, CLOSE);
-    ExecDirectOn(io_call, statement);
-    FetchOn(io_call, statement);
+    FreeStmtOn(io_call, in_statement, CLOSE);
+    ExecDirectOn(io_call, in_statement, true);
+    FetchOn(io_call, in_statement);
+}
+
+void DetailQuery(SequenceCall& io_call)
+{
+    // Between two rows of a master query, a detail query on another statement: the two meet
+    // each other's changes to what they share.
+    const HandleArg master = io_call.Statement();
+    QueryAndFetchOn(io_call, io_call.OtherStatement(master));
+    FetchOn(io_call, master);
 }
 
 } // namespace Test

@@ -59,6 +59,17 @@ HandleArg SequenceCall::Statement()
     return StatementOf(slot);
 }
 
+HandleArg SequenceCall::OtherStatement(const HandleArg& in_statement)
+{
+    const int from = in_statement.statement >= 0 ? in_statement.statement : m_currentStatement;
+    const int slot = (from + 1 + static_cast<int>(in.Below(SequencePool::STATEMENTS - 1))) % SequencePool::STATEMENTS;
+    if (StatementOf(slot).value == SQL_NULL_HANDLE && pool.isConnected && !in.OneIn(8))
+    {
+        AllocateStatementInto(*this, slot);
+    }
+    return StatementOf(slot);
+}
+
 bool SequenceCall::IsFreedDescriptor(int in_slot)
 {
     std::lock_guard<std::recursive_mutex> lock(pool.lock);

@@ -90,6 +90,9 @@ public:
     HandleArg Descriptor();
     /// A statement slot and its handle as it is now.
     HandleArg StatementOf(int in_slot);
+    /// One of the statements other than in_statement's, mostly allocated again when freed; the
+    /// statement of the steps before stays.
+    HandleArg OtherStatement(const HandleArg& in_statement);
     /// Whether an explicit descriptor slot holds no handle now.
     bool IsFreedDescriptor(int in_slot);
     /// A handle whose validity is unsure when other threads share it.

@@ -61,8 +61,8 @@ void UnknownUnlessRefused(SequenceCall& io_call, int in_slot, SQLRETURN in_code)
 void Prepare(SequenceCall& io_call);
 void Execute(SequenceCall& io_call);
 void ExecDirect(SequenceCall& io_call);
-/// SQLExecDirect of one of the store's texts on in_statement.
-void ExecDirectOn(SequenceCall& io_call, const HandleArg& in_statement);
+/// SQLExecDirect on in_statement of one of the store's texts, or of its queries when in_isQuery.
+void ExecDirectOn(SequenceCall& io_call, const HandleArg& in_statement, bool in_isQuery);
 void Catalog(SequenceCall& io_call);
 void MoreResults(SequenceCall& io_call);
 void Cancel(SequenceCall& io_call);
@@ -88,8 +88,11 @@ void FreeStmt(SequenceCall& io_call);
 /// SQLFreeStmt of in_statement with in_option.
 void FreeStmtOn(SequenceCall& io_call, const HandleArg& in_statement, const Named& in_option);
 void CloseCursor(SequenceCall& io_call);
-/// SQLFreeStmt(SQL_CLOSE), SQLExecDirect and SQLFetch on one statement.
+/// SQLFreeStmt(SQL_CLOSE), SQLExecDirect of a query and SQLFetch on one statement.
 void QueryAndFetch(SequenceCall& io_call);
+void QueryAndFetchOn(SequenceCall& io_call, const HandleArg& in_statement);
+/// QueryAndFetch on another statement, then SQLFetch on the statement of the steps before.
+void DetailQuery(SequenceCall& io_call);
 
 void SetStmtAttr(SequenceCall& io_call);
 void SwitchDescriptor(SequenceCall& io_call);

@@ -51,9 +51,11 @@ const std::vector<CallKind>& SequenceCatalogue()
         {"disconnect or connect", 1, &Reconnect, false},
         {"SQLGetDiagRec", 2, &GetDiagRec, true},
         {"SQLGetDiagField", 2, &GetDiagField, true},
-        {"row or parameter descriptor switched", 3, &SwitchDescriptor, true},
-        // Takes its weight from the row before it, so that the bytes of every other row stay.
-        {"query run and its first row read", 3, &QueryAndFetch, true},
+        {"row or parameter descriptor switched", 2, &SwitchDescriptor, true},
+        // The rows below take their weights from the one above, so that the bytes of every
+        // other row stay.
+        {"query run and its first row read", 2, &QueryAndFetch, true},
+        {"detail query between two rows", 2, &DetailQuery, true},
     };
     return CATALOGUE;
 }

@@ -140,6 +140,48 @@ TEST_F(SequenceFindingsTest, APreparationLostToAFailedCallLeavesNothingToDescrib
     }
 }
 
+TEST_F(SequenceFindingsTest, ANegativeBufferLengthIsRefusedOnEveryRoad)
+{
+    // One explicit descriptor as the parameters and the rows of a statement: a parameter's
+    // buffer length became a column's, and the elements of a fetched array after the first went
+    // before the buffer.
+    SQLHDESC shared = SQL_NULL_HANDLE;
+    ASSERT_EQ(odbc.SQLAllocHandle(SQL_HANDLE_DESC, m_connection, &shared), SQL_SUCCESS);
+    ASSERT_EQ(odbc.SQLSetStmtAttr(s1, SQL_ATTR_APP_PARAM_DESC, shared, 0), SQL_SUCCESS);
+    ASSERT_EQ(odbc.SQLSetStmtAttr(s1, SQL_ATTR_APP_ROW_DESC, shared, 0), SQL_SUCCESS);
+    SQLCHAR buffer[64] = {};
+    struct Road
+    {
+        const char* call;
+        std::function<SQLRETURN()> bind;
+        SQLSMALLINT handleType;
+        SQLHANDLE handle;
+    };
+    const Road roads[] = {
+        {"SQLBindParameter", [&] {
+             return odbc.SQLBindParameter(s1, 1, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_VARBINARY, 1, 0, buffer, -1, nullptr);
+         }, SQL_HANDLE_STMT, s1},
+        {"SQLSetDescField", [&] {
+             return odbc.SQLSetDescField(shared, 1, SQL_DESC_OCTET_LENGTH, reinterpret_cast<SQLPOINTER>(-1), 0);
+         }, SQL_HANDLE_DESC, shared},
+        {"SQLSetDescRec", [&] {
+             return odbc.SQLSetDescRec(shared, 1, SQL_C_BINARY, 0, -1, 0, 0, buffer, nullptr, nullptr);
+         }, SQL_HANDLE_DESC, shared},
+    };
+    for (const Road& road : roads)
+    {
+        SCOPED_TRACE(road.call);
+        EXPECT_EQ(road.bind(), SQL_ERROR);
+        EXPECT_EQ(State(road.handleType, road.handle), "HY090");
+    }
+    ASSERT_EQ(odbc.SQLSetStmtAttr(s1, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(2), 0), SQL_SUCCESS);
+    ASSERT_EQ(ExecDirect(s1, "select many"), SQL_SUCCESS);
+    const SQLRETURN fetched = odbc.SQLFetch(s1);
+    EXPECT_TRUE(fetched == SQL_SUCCESS || fetched == SQL_SUCCESS_WITH_INFO) << fetched;
+    odbc.SQLFreeStmt(s1, SQL_CLOSE);
+    odbc.SQLFreeHandle(SQL_HANDLE_DESC, shared);
+}
+
 TEST_F(SequenceFindingsTest, StatementAllocatedWhileTheConnectionSetsAStatementAttribute)
 {
     // A new statement takes the statement attributes its connection holds while another thread

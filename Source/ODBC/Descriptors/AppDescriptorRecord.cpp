@@ -187,6 +187,12 @@ void AppDescriptorRecord::WriteMetadataField(int16_t in_field, int64_t in_value)
         metadata.SetNumPrecRadix(static_cast<int32_t>(in_value));
         break;
     case SQL_DESC_OCTET_LENGTH:
+        // The length of a buffer, and of each element of an array of them: a negative one put the
+        // elements after the first before the buffer. SQLBindCol refuses it the same way.
+        if (in_value < 0)
+        {
+            throw ErrorException(DIAG_INVALID_STRING_OR_BUFFER_LENGTH, ODBC_COMPONENT_ID, u"InvalidStrOrBuffLen", -1, -1);
+        }
         metadata.SetOctetLength(static_cast<uint64_t>(in_value));
         break;
     case DescriptorFields::ENCODING:
