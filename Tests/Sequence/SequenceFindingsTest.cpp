@@ -1,7 +1,7 @@
 // Faults the call sequences found, each as the plain sequence of calls that shows it, through the
 // driver's exports over the canned store. The fuzzer's corpus (Tests/Fuzz/Corpus/FuzzSequences/)
-// keeps sequences that showed findings, named after the tests that hold them, here or elsewhere;
-// the findings that other tests hold are not repeated here.
+// keeps sequences that showed findings, named after what they showed. The findings that other
+// tests hold are not repeated here.
 
 #include "Sequence/CannedDriver.h"
 
