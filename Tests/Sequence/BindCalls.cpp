@@ -66,44 +66,42 @@ void FreeStmt(SequenceCall& io_call)
 
 void FreeStmtOn(SequenceCall& io_call, const HandleArg& in_statement, const Named& in_option)
 {
-    const HandleArg& statement = in_statement;
-    const Named& option = in_option;
-    const SQLRETURN code = io_call.odbc.SQLFreeStmt(statement.value, static_cast<SQLUSMALLINT>(option.value));
-    io_call.Done("SQLFreeStmt", statement, statement.name + ", " + option.name, code,
-                 option.value == SQL_CLOSE ? io_call.ExpectedFor(statement, "SQLFreeStmt") : nullptr);
-    if (io_call.Model(statement) == nullptr && !(option.value == SQL_DROP && statement.validity != Validity::INVALID))
+    const SQLRETURN code = io_call.odbc.SQLFreeStmt(in_statement.value, static_cast<SQLUSMALLINT>(in_option.value));
+    io_call.Done("SQLFreeStmt", in_statement, in_statement.name + ", " + in_option.name, code,
+                 in_option.value == SQL_CLOSE ? io_call.ExpectedFor(in_statement, "SQLFreeStmt") : nullptr);
+    if (io_call.Model(in_statement) == nullptr && !(in_option.value == SQL_DROP && in_statement.validity != Validity::INVALID))
     {
         return;
     }
-    if (option.value == SQL_DROP)
+    if (in_option.value == SQL_DROP)
     {
         if (code == SQL_SUCCESS)
         {
             std::lock_guard<std::recursive_mutex> lock(io_call.pool.lock);
-            StatementSlot& slot = io_call.pool.statements[statement.statement];
-            if (slot.handle == statement.value)
+            StatementSlot& slot = io_call.pool.statements[in_statement.statement];
+            if (slot.handle == in_statement.value)
             {
-                io_call.pool.AddStale(SQL_HANDLE_STMT, statement.value, statement.name);
+                io_call.pool.AddStale(SQL_HANDLE_STMT, in_statement.value, in_statement.name);
                 for (int kind = 0; kind < 4; ++kind)
                 {
-                    io_call.pool.AddStale(SQL_HANDLE_DESC, slot.implicit[kind], statement.name + " implicit descriptor");
+                    io_call.pool.AddStale(SQL_HANDLE_DESC, slot.implicit[kind], in_statement.name + " implicit descriptor");
                 }
                 slot = StatementSlot();
             }
         }
         return;
     }
-    if (io_call.Model(statement) == nullptr || io_call.pool.statements[statement.statement].pending)
+    if (io_call.Model(in_statement) == nullptr || io_call.pool.statements[in_statement.statement].pending)
     {
         return;
     }
-    if (option.value == SQL_CLOSE)
+    if (in_option.value == SQL_CLOSE)
     {
-        AfterClose(io_call, statement.statement, code);
+        AfterClose(io_call, in_statement.statement, code);
     }
     else if (code != SQL_SUCCESS)
     {
-        UnknownUnlessRefused(io_call, statement.statement, code);
+        UnknownUnlessRefused(io_call, in_statement.statement, code);
     }
 }
 

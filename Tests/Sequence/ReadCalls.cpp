@@ -54,10 +54,9 @@ void Fetch(SequenceCall& io_call)
 
 void FetchOn(SequenceCall& io_call, const HandleArg& in_statement)
 {
-    const HandleArg& statement = in_statement;
     const OdbcFunctions& odbc = io_call.odbc;
-    const SQLHANDLE handle = statement.value;
-    ReadCall(io_call, statement, "SQLFetch", statement.name, true, [&odbc, handle] { return odbc.SQLFetch(handle); });
+    const SQLHANDLE handle = in_statement.value;
+    ReadCall(io_call, in_statement, "SQLFetch", in_statement.name, true, [&odbc, handle] { return odbc.SQLFetch(handle); });
 }
 
 void FetchScroll(SequenceCall& io_call)

@@ -52,16 +52,24 @@ TextArg CatalogText(SequenceCall& io_call, bool in_isWide)
     return text;
 }
 
-/// One of the store's texts as the application passes it, its number in out_number; -1 when
-/// MakeText made another text of it.
-TextArg StoreText(SequenceCall& io_call, bool in_isWide, int& out_number)
+/// in_chosen (the store's text numbered io_number, or another) as the application passes it;
+/// io_number becomes -1 when MakeText made another text of it.
+TextArg AsPassed(SequenceCall& io_call, const std::string& in_chosen, bool in_isWide, int& io_number)
 {
-    const TextArg text = MakeText(io_call, io_call.Text(out_number), in_isWide);
-    if (text.text != (out_number >= 0 ? io_call.store.statements[out_number].text : std::string()))
+    const TextArg text = MakeText(io_call, in_chosen, in_isWide);
+    if (io_number < 0 || text.text != io_call.store.statements[io_number].text)
     {
-        out_number = -1;
+        io_number = -1;
     }
     return text;
+}
+
+/// One of the store's texts as the application passes it, its number in out_number (-1 when
+/// another text is passed).
+TextArg StoreText(SequenceCall& io_call, bool in_isWide, int& out_number)
+{
+    const std::string chosen = io_call.Text(out_number);
+    return AsPassed(io_call, chosen, in_isWide, out_number);
 }
 
 /// One of the store's texts that give rows, as StoreText gives it.
@@ -77,12 +85,7 @@ TextArg QueryText(SequenceCall& io_call, bool in_isWide, int& out_number)
         }
     }
     out_number = queries.empty() ? -1 : queries[io_call.in.Below(static_cast<uint32_t>(queries.size()))];
-    const TextArg text = MakeText(io_call, out_number >= 0 ? io_call.store.statements[out_number].text : "", in_isWide);
-    if (out_number < 0 || text.text != io_call.store.statements[out_number].text)
-    {
-        out_number = -1;
-    }
-    return text;
+    return AsPassed(io_call, out_number >= 0 ? io_call.store.statements[out_number].text : "", in_isWide, out_number);
 }
 
 } // namespace
@@ -199,15 +202,14 @@ void ExecDirect(SequenceCall& io_call)
 
 void ExecDirectOn(SequenceCall& io_call, const HandleArg& in_statement, bool in_isQuery)
 {
-    const HandleArg& statement = in_statement;
     int number = -1;
     const bool isWide = io_call.in.OneIn(2);
     const TextArg text = in_isQuery ? QueryText(io_call, isWide, number) : StoreText(io_call, isWide, number);
     const OdbcFunctions& odbc = io_call.odbc;
-    const SQLHANDLE handle = statement.value;
-    const int slot = statement.statement;
+    const SQLHANDLE handle = in_statement.value;
+    const int slot = in_statement.statement;
     RunStatementCall(
-        io_call, statement, isWide ? "SQLExecDirectW" : "SQLExecDirect", statement.name + ", " + text.shown,
+        io_call, in_statement, isWide ? "SQLExecDirectW" : "SQLExecDirect", in_statement.name + ", " + text.shown,
         text.isValid,
         [&odbc, handle, text, isWide] {
             return isWide ? odbc.SQLExecDirectW(handle, static_cast<SQLWCHAR*>(text.data), text.length)
