@@ -162,7 +162,9 @@ std::optional<uint32_t> ParseSetting(const std::string& in_text, uint32_t in_lar
 } // namespace
 
 PeltaConnection::PeltaConnection(Orvik::DSI::DSIEnvironment* in_environment)
-    : DSIConnection(in_environment, true), m_log(in_environment->GetLog())
+    : DSIConnection(in_environment, true),
+      m_settings(std::make_shared<PeltaConnectionSettings>()),
+      m_log(in_environment->GetLog())
 {
     m_log->LogFunctionEntrance(PELTA_NAME, LOG_CLASS, LOG_CLASS);
     SetFixedProperties();
@@ -204,25 +206,31 @@ void PeltaConnection::Connect(const VariantMap& in_settings)
     {
         throw PeltaError("PeltaInvalidServer");
     }
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_settings.serverLock);
-        m_settings.endpoint = SCHEME + list.front().server;
-        m_settings.activeServers = std::move(list);
-        m_settings.inactiveServers.clear();
-    }
-    ReadNumericSetting(SETTING_MAX_COLUMN_SIZE, u"4000", LARGEST_COLUMN_SIZE, m_settings.maxColumnSize);
-    ReadNumericSetting(SETTING_TIMEOUT, u"5", LARGEST_SETTING, m_settings.timeout);
-    ReadNumericSetting(SETTING_RE_ENTRY_TIME, u"30", LARGEST_SETTING, m_settings.reEntryTime);
+    // Seen by no statement until complete: those made meanwhile keep the settings before.
+    auto settings = std::make_shared<PeltaConnectionSettings>();
+    settings->endpoint = SCHEME + list.front().server;
+    settings->activeServers = std::move(list);
+    ReadNumericSetting(SETTING_MAX_COLUMN_SIZE, u"4000", LARGEST_COLUMN_SIZE, settings->maxColumnSize);
+    ReadNumericSetting(SETTING_TIMEOUT, u"5", LARGEST_SETTING, settings->timeout);
+    ReadNumericSetting(SETTING_RE_ENTRY_TIME, u"30", LARGEST_SETTING, settings->reEntryTime);
 
     std::string clusterName;
     std::string versionNumber;
     {
-        PeltaAPI probe(*m_log, m_settings);
+        PeltaAPI probe(*m_log, *settings);
         probe.TestConnection(clusterName, versionNumber);
     }
     SetProperty(Orvik::DSI::CONN_PROP_SERVER_NAME, Text(Utf8Parameter(clusterName)));
     SetProperty(Orvik::DSI::CONN_PROP_DBMS_VER, Text(Utf8Parameter(versionNumber)));
-    m_settings.endpoint += STATEMENT_PATH;
+    settings->endpoint += STATEMENT_PATH;
+    std::lock_guard<std::mutex> lock(m_settingsLock);
+    m_settings = std::move(settings);
+}
+
+std::shared_ptr<PeltaConnectionSettings> PeltaConnection::GetConnectionSettings()
+{
+    std::lock_guard<std::mutex> lock(m_settingsLock);
+    return m_settings;
 }
 
 void PeltaConnection::ReadNumericSetting(const char16_t* in_name,
@@ -284,7 +292,7 @@ void PeltaConnection::ParseServers(std::deque<ServerEntry>& io_servers, const or
 std::unique_ptr<Orvik::DSI::DSIStatement> PeltaConnection::CreateStatement()
 {
     m_log->LogFunctionEntrance(PELTA_NAME, LOG_CLASS, "CreateStatement");
-    return std::make_unique<PeltaStatement>(this, m_settings);
+    return std::make_unique<PeltaStatement>(this, GetConnectionSettings());
 }
 
 void PeltaConnection::Disconnect()

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <memory>
+#include <mutex>
 
 namespace Orvik {
 namespace DSI {
@@ -19,6 +20,10 @@ namespace Pelta {
 /// version that SQL_SERVER_NAME and SQL_DBMS_VER then answer. It holds no HTTP client: each
 /// statement has its own over the settings this connection shares with them. Its fixed
 /// properties answer most SQLGetInfo questions.
+///
+/// A statement is made without the connection's lock, also while another thread disconnects and
+/// connects again: each connect makes its settings anew and puts them in place whole once they
+/// are complete, and a statement holds those it was made with for its life.
 class PeltaConnection : public Orvik::DSI::DSIConnection
 {
 public:
@@ -26,11 +31,13 @@ public:
     explicit PeltaConnection(Orvik::DSI::DSIEnvironment* in_environment);
     ~PeltaConnection() override;
 
-    /// Takes a copy of in_settings, then connects as the class comment says. Both server
-    /// queues are rebuilt from the new list, so a server no longer listed receives nothing.
+    /// Takes a copy of in_settings, then connects as the class comment says. New settings with
+    /// both server queues built from the new list replace the old ones once the probe answered,
+    /// so a server no longer listed receives nothing from statements made afterwards; a connect
+    /// that fails leaves them as they were.
     void Connect(const Orvik::Support::VariantMap& in_settings) override;
 
-    /// A new PeltaStatement over this connection's settings.
+    /// A new PeltaStatement over this connection's current settings.
     std::unique_ptr<Orvik::DSI::DSIStatement> CreateStatement() override;
 
     /// Nothing to end: settings and queues stay.
@@ -50,8 +57,8 @@ public:
     void UpdateConnectionSettings(const Orvik::Support::VariantMap& in_settings,
                                   Orvik::DSI::ConnSettingRequestMap& io_requests) override;
 
-    /// The settings this connection's statements share.
-    PeltaConnectionSettings& GetConnectionSettings() { return m_settings; }
+    /// The settings of the last connect, which the statements made since share.
+    std::shared_ptr<PeltaConnectionSettings> GetConnectionSettings();
 
     /// The servers of a "Servers" text: without a comma, the whole text when it holds a colon,
     /// else none; with commas, every piece between them, trimmed, whatever it holds (an empty
@@ -77,7 +84,9 @@ private:
                             uint32_t in_largest,
                             uint32_t& io_value);
 
-    PeltaConnectionSettings m_settings;
+    /// Replaced whole by a connect, under m_settingsLock.
+    std::shared_ptr<PeltaConnectionSettings> m_settings;
+    std::mutex m_settingsLock;
     Orvik::DSI::DSILog* m_log;
 };
 

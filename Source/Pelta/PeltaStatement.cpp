@@ -15,8 +15,11 @@ constexpr char LOG_CLASS[] = "PeltaStatement";
 
 } // namespace
 
-PeltaStatement::PeltaStatement(Orvik::DSI::DSIConnection* in_connection, PeltaConnectionSettings& in_settings)
-    : DSIStatement(in_connection, true), m_api(std::make_unique<PeltaAPI>(*GetLog(), in_settings)), m_settings(in_settings)
+PeltaStatement::PeltaStatement(Orvik::DSI::DSIConnection* in_connection,
+                               std::shared_ptr<PeltaConnectionSettings> in_settings)
+    : DSIStatement(in_connection, true),
+      m_settings(std::move(in_settings)),
+      m_api(std::make_unique<PeltaAPI>(*GetLog(), *m_settings))
 {
     GetLog()->LogFunctionEntrance(PELTA_NAME, LOG_CLASS, LOG_CLASS);
 }
@@ -29,7 +32,7 @@ PeltaStatement::~PeltaStatement()
 std::unique_ptr<Orvik::DSI::DSIDataEngine> PeltaStatement::CreateDataEngine()
 {
     GetLog()->LogFunctionEntrance(PELTA_NAME, LOG_CLASS, "CreateDataEngine");
-    return std::make_unique<PeltaDataEngine>(this, m_settings, *m_api);
+    return std::make_unique<PeltaDataEngine>(this, *m_settings, *m_api);
 }
 
 void PeltaStatement::Cancel()

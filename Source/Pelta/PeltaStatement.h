@@ -15,8 +15,8 @@ struct PeltaConnectionSettings;
 class PeltaStatement : public Orvik::DSI::DSIStatement
 {
 public:
-    /// A statement of in_connection (not owned) over in_settings, which outlive it.
-    PeltaStatement(Orvik::DSI::DSIConnection* in_connection, PeltaConnectionSettings& in_settings);
+    /// A statement of in_connection (not owned) over in_settings, which it holds.
+    PeltaStatement(Orvik::DSI::DSIConnection* in_connection, std::shared_ptr<PeltaConnectionSettings> in_settings);
     ~PeltaStatement() override;
 
     /// A new PeltaDataEngine over this statement's client.
@@ -35,8 +35,9 @@ public:
     PeltaAPI& GetAPI() { return *m_api; }
 
 private:
+    /// The settings of the connect before the statement was made, whatever connects since.
+    std::shared_ptr<PeltaConnectionSettings> m_settings;
     std::unique_ptr<PeltaAPI> m_api;
-    PeltaConnectionSettings& m_settings;
 };
 
 } // namespace Pelta

@@ -2,6 +2,7 @@
 
 #include "DSI/ILogger.h"
 #include "ODBC/Descriptors/DescriptorTypes.h"
+#include "ODBC/Diagnostics/CallOutcome.h"
 #include "ODBC/Diagnostics/DiagManager.h"
 #include "ODBC/Exceptions/InvalidTypeException.h"
 #include "ODBC/Exceptions/NoDataException.h"
@@ -177,10 +178,10 @@ Descriptor::~Descriptor() = default;
 template <class Work>
 SQLRETURN Descriptor::RunCall(const char* in_method, bool in_isRead, Work&& in_work, bool in_isCopy)
 {
-    // Held from the clearing to the outcome, so that no other thread's call clears this one's
-    // records or posts into them. A copy takes the locks of two descriptors in turn, never both,
-    // so it holds this one only to clear and to post, and, posting no warning, never reports
-    // another call's as its own.
+    // Held from the clearing to the outcome, so that no other thread's call posts into this
+    // one's records. A copy takes the locks of two descriptors in turn, never both, so it holds
+    // this one only to clear and to post.
+    const CallOutcome outcome(*m_diagnostics);
     std::optional<CriticalSectionLock> lock;
     lock.emplace(GetLock());
     if (m_log != nullptr)
@@ -195,7 +196,7 @@ SQLRETURN Descriptor::RunCall(const char* in_method, bool in_isRead, Work&& in_w
     try
     {
         in_work();
-        return !in_isCopy && m_diagnostics->HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+        return CallOutcome::WithWarnings(*m_diagnostics, SQL_SUCCESS);
     }
     catch (const NoDataException& e)
     {

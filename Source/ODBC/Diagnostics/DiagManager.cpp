@@ -1,6 +1,7 @@
 #include "ODBC/Diagnostics/DiagManager.h"
 
 #include "ODBC/Diagnostics/CallBegun.h"
+#include "ODBC/Diagnostics/CallOutcome.h"
 #include "ODBC/Diagnostics/DiagStateTable.h"
 #include "ODBC/Exceptions/DataWarningOrError.h"
 #include "ODBC/Strings/WStringHelper.h"
@@ -182,16 +183,16 @@ void DiagManager::PostErrorBeside(const ErrorException& in_exception)
     PostError(in_exception);
     m_records.back()->m_besidePost = CallBegun::NextPost();
     m_hasError = hadError;
-    m_hasRecordBeside = true;
+    m_hasKeptRecord = true;
 }
 
 void DiagManager::ClearBeside()
 {
-    if (m_hasRecordBeside)
+    if (m_hasKeptRecord)
     {
         CriticalSectionLock lock(m_lock);
         DropBeside();
-        m_hasRecordBeside = false;
+        m_hasKeptRecord = !m_records.empty();
     }
 }
 
@@ -336,7 +337,7 @@ void DiagManager::PostWarning(DiagState in_diagState,
                                                                       : DiagStateTable::ODBC2_GENERAL_WARNING;
         record.m_rowNumber = in_rowNumber;
         record.m_columnNumber = in_columnNumber;
-        m_hasWarning = true;
+        NotePosted(record, false);
         return;
     }
     AddLookedUpRecord(WarningStateOf(in_diagState), GetVersionedSqlState(in_diagState), false, in_componentId,
@@ -383,15 +384,26 @@ void DiagManager::SetLocale(const std::string& in_locale)
 void DiagManager::DropRecords()
 {
     CriticalSectionLock lock(m_lock);
-    if (!m_hasError && !m_hasWarning && !m_hasRecordBeside)
+    if (!m_hasError && !m_hasWarning && !m_hasKeptRecord)
     {
         return;
     }
+    CallOutcome* own = CallOutcome::Find(*this);
+    const uint64_t ownNumber = own != nullptr ? own->m_number : 0;
+    if (own != nullptr)
+    {
+        own->m_hasError = false;
+        own->m_hasWarning = false;
+    }
     // A refusal posted since the clearing call began is one it caused while it waited for its
-    // locks: it stays for the refused caller to read.
+    // locks: it stays for the refused caller to read. So do the records of a call that still runs
+    // beside this one, which it reports when it returns.
     const auto kept = std::stable_partition(m_records.begin(), m_records.end(),
-                                            [](const std::unique_ptr<DiagRecord>& in_record)
-                                            { return in_record->IsBeside() && !CallBegun::IsBefore(in_record->m_besidePost); });
+                                            [&](const std::unique_ptr<DiagRecord>& in_record)
+                                            {
+                                                return (in_record->IsBeside() && !CallBegun::IsBefore(in_record->m_besidePost))
+                                                       || IsOfOtherRunningCall(*in_record, ownNumber);
+                                            });
     for (auto record = kept; record != m_records.end(); ++record)
     {
         // A shared text is let go at once, so that an old locale's text does not linger.
@@ -404,7 +416,41 @@ void DiagManager::DropRecords()
     m_header.m_dynamicFunctionCode = 0;
     m_hasError = false;
     m_hasWarning = false;
-    m_hasRecordBeside = !m_records.empty();
+    m_hasKeptRecord = !m_records.empty();
+}
+
+bool DiagManager::IsOfOtherRunningCall(const DiagRecord& in_record, uint64_t in_own) const
+{
+    return in_record.m_call != 0 && in_record.m_call != in_own
+           && std::find(m_runningCalls.begin(), m_runningCalls.end(), in_record.m_call) != m_runningCalls.end();
+}
+
+void DiagManager::NotePosted(DiagRecord& io_record, bool in_isError)
+{
+    (in_isError ? m_hasError : m_hasWarning) = true;
+    CallOutcome* call = CallOutcome::Find(*this);
+    if (call == nullptr)
+    {
+        io_record.m_call = 0;
+        return;
+    }
+    if (call->m_number == 0)
+    {
+        m_runningCalls.push_back(call->GetNumber());
+    }
+    io_record.m_call = call->m_number;
+    (in_isError ? call->m_hasError : call->m_hasWarning) = true;
+}
+
+void DiagManager::EndCall(uint64_t in_call)
+{
+    CriticalSectionLock lock(m_lock);
+    const auto found = std::find(m_runningCalls.begin(), m_runningCalls.end(), in_call);
+    if (found != m_runningCalls.end())
+    {
+        *found = m_runningCalls.back();
+        m_runningCalls.pop_back();
+    }
 }
 
 SQLRETURN DiagManager::SQLGetDiagField(SQLSMALLINT in_recNumber,
@@ -499,12 +545,26 @@ bool DiagManager::MatchesOdbcVersion(int32_t in_requested)
     }
 }
 
-bool DiagManager::HasRecordWithState(const SqlState& in_sqlState)
+template <typename Choice>
+bool DiagManager::HasChosenRecordWithState(const SqlState& in_sqlState, Choice in_isChosen)
 {
     CriticalSectionLock lock(m_lock);
     const SqlState wanted = m_odbcVersion == ODBC_VERSION_2 ? DiagStateTable::ToOdbc2State(in_sqlState) : in_sqlState;
-    return std::any_of(m_records.begin(), m_records.end(),
-                       [&wanted](const std::unique_ptr<DiagRecord>& in_record) { return in_record->m_sqlState == wanted; });
+    return std::any_of(m_records.begin(), m_records.end(), [&](const std::unique_ptr<DiagRecord>& in_record)
+                       { return in_record->m_sqlState == wanted && in_isChosen(*in_record); });
+}
+
+bool DiagManager::HasRecordWithState(const SqlState& in_sqlState)
+{
+    return HasChosenRecordWithState(in_sqlState, [](const DiagRecord&) { return true; });
+}
+
+bool DiagManager::HasCallRecordWithState(const SqlState& in_sqlState)
+{
+    const CallOutcome* call = CallOutcome::Find(*this);
+    const uint64_t number = call != nullptr ? call->m_number : 0;
+    return number != 0
+           && HasChosenRecordWithState(in_sqlState, [number](const DiagRecord& in_record) { return in_record.m_call == number; });
 }
 
 int64_t DiagManager::GetRecordCount()
@@ -593,7 +653,7 @@ void DiagManager::AddRecord(int32_t in_state,
     record.m_sqlState = in_sqlState;
     record.m_rowNumber = in_rowNumber;
     record.m_columnNumber = in_columnNumber;
-    (in_isError ? m_hasError : m_hasWarning) = true;
+    NotePosted(record, in_isError);
 }
 
 // A value that is no state gives the general warning, never a read outside the table.

@@ -125,11 +125,13 @@ public:
     /// Also looks the truncation warning's text up again for in_locale.
     void SetLocale(const std::string& in_locale) override;
 
-    /// Drops every record (they are kept for reuse) and the flags. Every call begins here, most
-    /// often with nothing to drop: that case is decided inline, without the lock.
+    /// Drops the records (they are kept for reuse) and the flags, but for those of the calls that
+    /// still run on the handle on other threads (CallOutcome): the calling thread's call begins
+    /// again. Every call begins here, most often with nothing to drop: that case is decided
+    /// inline, without the lock.
     void Clear()
     {
-        if (m_hasError || m_hasWarning || m_hasRecordBeside)
+        if (m_hasError || m_hasWarning || m_hasKeptRecord)
         {
             DropRecords();
         }
@@ -175,7 +177,13 @@ public:
     /// Whether a record has SQLSTATE in_sqlState (in its ODBC 2 form under version 2).
     bool HasRecordWithState(const Support::SqlState& in_sqlState);
 
+    /// Whether the calling thread's call (CallOutcome) posted a record with SQLSTATE in_sqlState.
+    bool HasCallRecordWithState(const Support::SqlState& in_sqlState);
+
     int64_t GetRecordCount();
+
+    /// Whether the records hold an error or a warning, whichever call posted it. A call's return
+    /// code comes from its own records instead (CallOutcome).
     bool HasError();
     bool HasWarning() { return m_hasWarning; }
 
@@ -184,8 +192,23 @@ public:
     void PostDataWarningOrError(const DataWarningOrError& in_outcome);
 
 private:
+    friend class CallOutcome;
+
     /// Clear's work once a record or flag is there, under the lock.
     void DropRecords();
+
+    /// Marks in_record, just posted, as the calling thread's call's and sets the flags.
+    void NotePosted(DiagRecord& io_record, bool in_isError);
+
+    /// The call numbered in_call, which posted here, has ended: its records go at the next Clear.
+    void EndCall(uint64_t in_call);
+
+    /// Whether a record that in_isChosen accepts has SQLSTATE in_sqlState.
+    template <typename Choice>
+    bool HasChosenRecordWithState(const Support::SqlState& in_sqlState, Choice in_isChosen);
+
+    /// Whether in_record belongs to a call still running other than the one numbered in_own.
+    bool IsOfOtherRunningCall(const DiagRecord& in_record, uint64_t in_own) const;
 
     /// Moves the record posted beside to the spare ones. Called under the lock.
     void DropBeside();
@@ -258,7 +281,10 @@ private:
     // empty takes no lock to clear it or to ask for warnings.
     std::atomic<bool> m_hasError{false};
     std::atomic<bool> m_hasWarning{false};
-    std::atomic<bool> m_hasRecordBeside{false};
+    // Whether records stayed at the last Clear (posted beside, or by calls still running).
+    std::atomic<bool> m_hasKeptRecord{false};
+    // The calls that posted here and still run (CallOutcome numbers), under m_lock.
+    std::vector<uint64_t> m_runningCalls;
     bool m_isSorted = false;
     // SQL_OV_ODBC3_80 until the environment's version is set.
     int32_t m_odbcVersion = 380;

@@ -36,6 +36,10 @@ struct DiagRecord
     /// (CallBegun::NextPost); 0 for the others.
     uint64_t m_besidePost = 0;
 
+    /// The number of the call that posted it (CallOutcome), while that call may run; 0 when it
+    /// was posted outside a call's frame.
+    uint64_t m_call = 0;
+
     bool IsBeside() const { return m_besidePost != 0; }
 
     const Support::orvik_wstring& GetMessage() const { return m_sharedMessage ? *m_sharedMessage : m_ownMessage; }

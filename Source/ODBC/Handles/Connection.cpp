@@ -9,6 +9,7 @@
 #include "ODBC/Attributes/ConnectionAttributes.h"
 #include "ODBC/Attributes/EnvironmentAttributes.h"
 #include "ODBC/Descriptors/ExplicitAppDescriptor.h"
+#include "ODBC/Diagnostics/CallOutcome.h"
 #include "ODBC/Diagnostics/DiagManager.h"
 #include "ODBC/Diagnostics/FailurePoster.h"
 #include "ODBC/Diagnostics/Refusal.h"
@@ -147,6 +148,7 @@ template <typename Call>
 SQLRETURN Connection::Run(const char* in_method, bool in_canSkipLock, Call in_call)
 {
     const CountedCall counted(*this);
+    const CallOutcome outcome(*m_diagnostics);
     std::optional<CriticalSectionLock> connectionLock;
     if (!in_canSkipLock || !Driver::IsConnectionLockSkipped())
     {
@@ -183,6 +185,7 @@ SQLRETURN Connection::RunForStatement(Statement& io_statement, const char* in_me
 {
     const CountedCall statementCall(io_statement);
     const CountedCall counted(*this);
+    const CallOutcome outcome(io_statement.GetDiagManager());
     CriticalSectionLock connectionLock(m_connectionLock);
     StepHook::ReportStep("GetConnectionLock_", in_step);
     SQLRETURN result = SQL_ERROR;
@@ -215,7 +218,7 @@ void Connection::ClearForCall()
 
 SQLRETURN Connection::WithWarnings(SQLRETURN in_result)
 {
-    return in_result == SQL_SUCCESS && m_diagnostics->HasWarning() ? SQL_SUCCESS_WITH_INFO : in_result;
+    return CallOutcome::WithWarnings(*m_diagnostics, in_result);
 }
 
 void Connection::ForgetCancel()
@@ -461,6 +464,7 @@ void Connection::AfterConnect(SQLRETURN in_result, bool in_isBrowse)
         m_tracker->SetConnected();
         CriticalSectionLock lock(m_statementListLock);
         m_isOpenForStatements = true;
+        ++m_session;
     }
     UpdateAutoCommitFlag();
     UpdateDataSourceName();
@@ -528,7 +532,23 @@ std::string Connection::GetLocale()
 
 // Statements.
 
-void Connection::AddStatement(std::unique_ptr<Statement> in_statement)
+uint64_t Connection::GetSession()
+{
+    CriticalSectionLock lock(m_statementListLock);
+    if (!m_isOpenForStatements)
+    {
+        throw ErrorException(DIAG_CONNECTION_NOT_OPEN, ODBC_COMPONENT_ID, u"NoEstConn", -1, -1);
+    }
+    return m_session;
+}
+
+bool Connection::IsSession(uint64_t in_session)
+{
+    CriticalSectionLock lock(m_statementListLock);
+    return m_isOpenForStatements && m_session == in_session;
+}
+
+void Connection::AddStatement(std::unique_ptr<Statement> in_statement, uint64_t in_session)
 {
     // Counted before it is on the list, so that a disconnect that frees it always counts it out
     // afterwards; the tracker's lock is never taken under the list's, which transactions take
@@ -537,7 +557,7 @@ void Connection::AddStatement(std::unique_ptr<Statement> in_statement)
     try
     {
         CriticalSectionLock lock(m_statementListLock);
-        if (m_isOpenForStatements)
+        if (m_isOpenForStatements && m_session == in_session)
         {
             // On the list before it is registered, so that once registered it is there without
             // fail; one that cannot be registered comes off again, and goes with in_statement
@@ -644,8 +664,14 @@ bool Connection::AreStatementsAsync()
 
 // Descriptors.
 
-void Connection::AddDescriptor(std::unique_ptr<ExplicitAppDescriptor> in_descriptor)
+void Connection::AddDescriptor(std::unique_ptr<ExplicitAppDescriptor> in_descriptor, uint64_t in_session)
 {
+    // The descriptors outlive a disconnect: one that comes once this check is passed is as if it
+    // came after the allocation. The list locks are never held together.
+    if (!IsSession(in_session))
+    {
+        throw ErrorException(DIAG_CONNECTION_NOT_OPEN, ODBC_COMPONENT_ID, u"NoEstConn", -1, -1);
+    }
     CriticalSectionLock lock(m_descriptorListLock);
     // On the list first, as a statement (AddStatement).
     ExplicitAppDescriptor* descriptor = in_descriptor.get();

@@ -123,13 +123,20 @@ public:
 
     // Statements.
 
+    /// The number of the connect that an allocation beginning now belongs to. Throws "NoEstConn"
+    /// (08003) once a disconnect has begun freeing the statements, until the connection connects
+    /// again. An allocation, which runs beside connects and disconnects, reads it before it makes
+    /// anything and hands it to AddStatement or AddDescriptor.
+    uint64_t GetSession();
+
     /// Counts in_statement, then registers it under its handle with the driver and takes it over
     /// in one step under the statement list, so that a free never meets it half added. Throws
-    /// "NoEstConn" (08003) once a disconnect has freed the statements, until the connection
-    /// connects again: a statement never outlives the disconnect it raced. A statement that
-    /// cannot be taken (out of memory) leaves the list, the count and the driver's registry as
-    /// they were, and goes with in_statement.
-    void AddStatement(std::unique_ptr<Statement> in_statement);
+    /// "NoEstConn" (08003) when the connect in_session is no longer the connection's: a disconnect
+    /// has freed the statements since the allocation began (and a connect may have followed).
+    /// A statement never outlives the disconnect it raced, nor lands in a session it was not
+    /// made for. A statement that cannot be taken (out of memory) leaves the list, the count and
+    /// the driver's registry as they were, and goes with in_statement.
+    void AddStatement(std::unique_ptr<Statement> in_statement, uint64_t in_session);
 
     /// Frees every statement and its handle.
     void DeleteAllStatements();
@@ -155,7 +162,8 @@ public:
     // Descriptors the application allocated on the connection.
 
     /// Registers in_descriptor under its handle with the driver and takes it over, in one step.
-    void AddDescriptor(std::unique_ptr<ExplicitAppDescriptor> in_descriptor);
+    /// Throws "NoEstConn" (08003) as AddStatement does when the connect in_session is over.
+    void AddDescriptor(std::unique_ptr<ExplicitAppDescriptor> in_descriptor, uint64_t in_session);
 
     /// Takes in_descriptor out of the connection's descriptors, handing it to the caller to
     /// delete; throws ODBCInternalException "InvalidExplAppDesc" when it is not one of this
@@ -249,8 +257,11 @@ private:
     // ODBCHandle: the data-store connection's cancel goes once the calls it came for have ended.
     void ForgetCancel() override;
 
-    /// SQL_SUCCESS_WITH_INFO for SQL_SUCCESS when a warning was posted.
+    /// SQL_SUCCESS_WITH_INFO for SQL_SUCCESS when the running call posted a warning.
     SQLRETURN WithWarnings(SQLRETURN in_result);
+
+    /// Whether the connect in_session is still the connection's (GetSession).
+    bool IsSession(uint64_t in_session);
 
     /// What every connect call does once its state returned.
     void AfterConnect(SQLRETURN in_result, bool in_isBrowse);
@@ -285,9 +296,10 @@ private:
     Support::IndexedList<HandleSlot*> m_freesUnderWay;
     bool m_isDeferredAutocommitOff = false;
     bool m_areStatementsAsync = false;
-    // Whether AddStatement takes statements: from a connect until a disconnect frees them. Read
-    // and written under m_statementListLock.
+    // Whether allocations are taken: from a connect until a disconnect frees the statements; and
+    // the number of the last connect. Read and written under m_statementListLock.
     bool m_isOpenForStatements = false;
+    uint64_t m_session = 0;
 };
 
 } // namespace ODBC

@@ -4,6 +4,7 @@
 #include "DSI/DSIEnvironment.h"
 #include "DSI/DSILog.h"
 #include "ODBC/Attributes/EnvironmentAttributes.h"
+#include "ODBC/Diagnostics/CallOutcome.h"
 #include "ODBC/Diagnostics/DiagManager.h"
 #include "ODBC/Driver/Driver.h"
 #include "ODBC/Exceptions/ODBCInternalException.h"
@@ -55,6 +56,7 @@ Environment::~Environment()
 SQLRETURN Environment::SQLAllocHandle(SQLSMALLINT in_handleType, SQLHANDLE in_inputHandle, SQLHANDLE* out_handle)
 {
     LogEntrance("SQLAllocHandle");
+    const CallOutcome outcome(*m_diagnostics);
     m_diagnostics->Clear();
     CriticalSectionLock lock(m_lock);
     try
@@ -75,6 +77,7 @@ SQLRETURN Environment::SQLAllocHandle(SQLSMALLINT in_handleType, SQLHANDLE in_in
 SQLRETURN Environment::SQLEndTran(SQLSMALLINT in_completionType)
 {
     LogEntrance("SQLEndTran");
+    const CallOutcome outcome(*m_diagnostics);
     m_diagnostics->Clear();
     CriticalSectionLock lock(m_lock);
     try
@@ -130,6 +133,7 @@ SQLRETURN Environment::SQLGetEnvAttr(SQLINTEGER in_attribute,
                                      SQLINTEGER* out_stringLength)
 {
     LogEntrance("SQLGetEnvAttr");
+    const CallOutcome outcome(*m_diagnostics);
     m_diagnostics->Clear();
     CriticalSectionLock lock(m_lock);
     try
@@ -151,6 +155,7 @@ SQLRETURN Environment::SQLGetEnvAttr(SQLINTEGER in_attribute,
 SQLRETURN Environment::SQLSetEnvAttr(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_stringLength)
 {
     LogEntrance("SQLSetEnvAttr");
+    const CallOutcome outcome(*m_diagnostics);
     m_diagnostics->Clear();
     CriticalSectionLock lock(m_lock);
     try
@@ -273,7 +278,7 @@ SQLRETURN Environment::PostFailure(const char* in_method)
 
 SQLRETURN Environment::WithWarnings(SQLRETURN in_result)
 {
-    return in_result == SQL_SUCCESS && m_diagnostics->HasWarning() ? SQL_SUCCESS_WITH_INFO : in_result;
+    return CallOutcome::WithWarnings(*m_diagnostics, in_result);
 }
 
 void Environment::LogEntrance(const char* in_method)

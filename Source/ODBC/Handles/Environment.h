@@ -109,7 +109,7 @@ private:
     /// Posts the failure of member in_method and returns SQL_ERROR; never throws.
     SQLRETURN PostFailure(const char* in_method);
 
-    /// SQL_SUCCESS_WITH_INFO for SQL_SUCCESS when a warning was posted.
+    /// SQL_SUCCESS_WITH_INFO for SQL_SUCCESS when the running call posted a warning.
     SQLRETURN WithWarnings(SQLRETURN in_result);
 
     void LogEntrance(const char* in_method);

@@ -11,6 +11,7 @@
 #include "ODBC/Descriptors/AppDescriptor.h"
 #include "ODBC/Descriptors/ImplParamDescriptor.h"
 #include "ODBC/Descriptors/ImplRowDescriptor.h"
+#include "ODBC/Diagnostics/CallOutcome.h"
 #include "ODBC/Diagnostics/DiagManager.h"
 #include "ODBC/Diagnostics/FailurePoster.h"
 #include "ODBC/Driver/Driver.h"
@@ -193,6 +194,7 @@ SQLRETURN Statement::Run(const char* in_method, uint8_t in_traits, const char* i
     {
         counted.emplace(*this);
     }
+    const CallOutcome outcome(*m_diagnostics);
     const bool takesConnectionLock = (in_traits & CONNECTION_LOCK) != 0;
     std::optional<CriticalSectionLock> connectionLock;
     if (takesConnectionLock && !Driver::IsConnectionLockSkipped())
@@ -279,7 +281,7 @@ void Statement::ClearForCall()
 
 SQLRETURN Statement::WithWarnings(SQLRETURN in_result)
 {
-    return in_result == SQL_SUCCESS && m_diagnostics->HasWarning() ? SQL_SUCCESS_WITH_INFO : in_result;
+    return CallOutcome::WithWarnings(*m_diagnostics, in_result);
 }
 
 SQLRETURN Statement::PostFailure(const char* in_method)
@@ -380,6 +382,7 @@ SQLRETURN Statement::SQLCancel()
     // The idle turn ends before the lock is left: the calls that began meanwhile wait for both.
     const HandleCalls::IdleTurn turn(m_calls);
     StepHook::ReportStep("IdleCancel");
+    const CallOutcome outcome(*m_diagnostics);
     ClearForCall();
     try
     {
@@ -611,6 +614,7 @@ SQLRETURN Statement::SQLSetCursorNameW(SQLWCHAR* in_name, SQLSMALLINT in_nameLen
 {
     // One call to the end, also while it waits for the connection's statement list.
     const CountedCall counted(*this);
+    const CallOutcome outcome(*m_diagnostics);
     orvik_wstring name;
     const SQLRETURN result = Run("SQLSetCursorNameW", PLAIN, nullptr, [&] {
         name = m_state->SQLSetCursorNameW(in_name, in_nameLength);

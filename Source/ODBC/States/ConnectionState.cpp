@@ -7,10 +7,12 @@
 #include "ODBC/Attributes/ConnectionAttributes.h"
 #include "ODBC/Attributes/EnvironmentAttributes.h"
 #include "ODBC/Descriptors/ExplicitAppDescriptor.h"
+#include "ODBC/Diagnostics/CallOutcome.h"
 #include "ODBC/Diagnostics/DiagManager.h"
 #include "ODBC/Diagnostics/FailurePoster.h"
 #include "ODBC/Diagnostics/Refusal.h"
 #include "ODBC/Driver/Driver.h"
+#include "ODBC/Driver/StepHook.h"
 #include "ODBC/Exceptions/ODBCInternalException.h"
 #include "ODBC/Handles/Connection.h"
 #include "ODBC/Handles/Environment.h"
@@ -53,6 +55,7 @@ int32_t GetOdbcVersion(Connection& io_connection)
 
 void AllocateDescriptor(Connection& io_connection, SQLHANDLE* out_handle)
 {
+    const uint64_t session = io_connection.GetSession();
     Driver& driver = io_connection.GetEnvironment().GetDriver();
     const HandleValue handle = driver.NewAppDescriptorHandle();
     try
@@ -61,7 +64,8 @@ void AllocateDescriptor(Connection& io_connection, SQLHANDLE* out_handle)
                                                                   io_connection.GetLog());
         descriptor->GetDiagManager().SetLocale(io_connection.GetLocale());
         descriptor->GetDiagManager().SetOdbcVersion(GetOdbcVersion(io_connection));
-        io_connection.AddDescriptor(std::move(descriptor));
+        StepHook::ReportStep("AddToConnection_SQLAllocHandle");
+        io_connection.AddDescriptor(std::move(descriptor), session);
     }
     catch (...)
     {
@@ -74,11 +78,16 @@ void AllocateDescriptor(Connection& io_connection, SQLHANDLE* out_handle)
 
 void AllocateStatement(Connection& io_connection, SQLHANDLE* out_handle)
 {
+    // Before anything is made: what a statement takes from its connection is the connect's
+    // that it belongs to, and another connect may follow while it is made.
+    const uint64_t session = io_connection.GetSession();
     Driver& driver = io_connection.GetEnvironment().GetDriver();
     const HandleValue handle = driver.NewStatementHandle();
     try
     {
-        io_connection.AddStatement(Statement::Make(handle, io_connection));
+        std::unique_ptr<Statement> statement = Statement::Make(handle, io_connection);
+        StepHook::ReportStep("AddToConnection_SQLAllocHandle");
+        io_connection.AddStatement(std::move(statement), session);
     }
     catch (...)
     {
@@ -420,7 +429,7 @@ void ConnectionState::ConnectDataStore(Connection& io_connection, ConnectionSett
 
 SQLRETURN ConnectionState::UnlessErrorPosted(Connection& io_connection, SQLRETURN in_result)
 {
-    return io_connection.GetDiagManager().HasError() ? SQLRETURN(SQL_ERROR) : in_result;
+    return CallOutcome::UnlessError(io_connection.GetDiagManager(), in_result);
 }
 
 } // namespace ODBC

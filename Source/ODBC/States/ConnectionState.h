@@ -152,7 +152,7 @@ protected:
     /// Connects the data-store connection with in_settings.
     static void ConnectDataStore(Connection& io_connection, ConnectionSettings& io_settings);
 
-    /// SQL_ERROR when the connection's diagnostics hold an error, else in_result.
+    /// SQL_ERROR when the running call posted an error on the connection, else in_result.
     static SQLRETURN UnlessErrorPosted(Connection& io_connection, SQLRETURN in_result);
 };
 

@@ -60,7 +60,7 @@ SQLRETURN ConnectionStateAllocated::SQLBrowseConnectW(Connection& io_connection,
     DiagManager& diagnostics = io_connection.GetDiagManager();
     std::unique_ptr<ConnectionSettings> settings = ReadConnectionString(in_connectionString, in_stringLength);
     settings->UpdateRequests(dataStore);
-    if (diagnostics.HasRecordWithState(SqlState("01S00")))
+    if (diagnostics.HasCallRecordWithState(SqlState("01S00")))
     {
         settings->ResetToDriverOrDsn();
         settings->UpdateRequests(dataStore);

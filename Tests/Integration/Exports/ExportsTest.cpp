@@ -515,6 +515,16 @@ TEST(ExportsThreadsTest, AStatementAllocatedDuringADisconnectDoesNotOutliveIt)
     Scenarios().StatementAllocatedDuringADisconnect(1000);
 }
 
+TEST(ExportsThreadsTest, AnAllocationMadeWhileItsConnectionConnectsAgainIsRefused)
+{
+    Scenarios().AllocationHeldWhileItsConnectionConnectsAgain();
+}
+
+TEST(ExportsThreadsTest, HandlesComeAndGoWhileTheirConnectionConnectsAgain)
+{
+    Scenarios().HandlesComeAndGoWhileTheirConnectionConnectsAgain(300);
+}
+
 TEST(ExportsThreadsTest, AStatementsFreeAndItsConnectionsFreeGoAheadOneAfterTheOther)
 {
     Scenarios().StatementFreedWhileItsConnectionIsFreed(100);

@@ -1349,6 +1349,97 @@ void HandleLifetimeScenarios::StatementAllocatedDuringADisconnect(int in_rounds)
     }
 }
 
+void HandleLifetimeScenarios::AllocationHeldWhileItsConnectionConnectsAgain()
+{
+    Session session(m_api, m_connectionString);
+    ASSERT_TRUE(session.IsConnected());
+    const SQLHDBC connection = session.Connection();
+    for (const SQLSMALLINT type : {SQL_HANDLE_STMT, SQL_HANDLE_DESC})
+    {
+        SCOPED_TRACE(type == SQL_HANDLE_STMT ? "statement" : "descriptor");
+        SQLHANDLE made = SQL_NULL_HANDLE;
+        HeldCall allocation([&] { return m_api.SQLAllocHandle(type, connection, &made); },
+                            "AddToConnection_SQLAllocHandle");
+        ASSERT_TRUE(allocation.IsHeld());
+        ASSERT_EQ(Outcome(m_api, m_api.SQLDisconnect(connection), SQL_HANDLE_DBC, connection), "0 ");
+        ASSERT_EQ(Outcome(m_api,
+                          m_api.SQLDriverConnect(connection, nullptr, Text(m_connectionString), SQL_NTS, nullptr, 0,
+                                                 nullptr, SQL_DRIVER_NOPROMPT),
+                          SQL_HANDLE_DBC, connection),
+                  "0 ");
+        const SQLRETURN allocated = allocation.Release();
+        EXPECT_EQ(Outcome(m_api, allocated, SQL_HANDLE_DBC, connection), "-1 08003");
+        if (allocated == SQL_SUCCESS)
+        {
+            m_api.SQLFreeHandle(type, made);
+        }
+    }
+    const SQLHSTMT statement = session.NewStatement();
+    session.Execute(statement, "select 1");
+    EXPECT_EQ(m_api.SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_SUCCESS);
+}
+
+void HandleLifetimeScenarios::HandlesComeAndGoWhileTheirConnectionConnectsAgain(int in_reconnects)
+{
+    Session session(m_api, m_connectionString);
+    ASSERT_TRUE(session.IsConnected());
+    const SQLHDBC connection = session.Connection();
+    std::atomic<bool> isDone{false};
+    std::mutex lock;
+    // What no interleaving allows, with the handle's records.
+    std::map<std::string, int> failures;
+    const auto check = [&](const char* in_call, SQLRETURN in_result, SQLSMALLINT in_type, SQLHANDLE in_handle,
+                           std::initializer_list<SQLRETURN> in_allowed) {
+        if (std::find(in_allowed.begin(), in_allowed.end(), in_result) == in_allowed.end())
+        {
+            const std::string records = ::testing::PrintToString(m_api.Records(in_type, in_handle));
+            std::lock_guard<std::mutex> guard(lock);
+            ++failures[std::string(in_call) + " " + std::to_string(in_result) + " " + records];
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < 4; ++thread)
+    {
+        const SQLSMALLINT type = thread < 3 ? SQL_HANDLE_STMT : SQL_HANDLE_DESC;
+        threads.emplace_back([&, type] {
+            while (!isDone)
+            {
+                SQLHANDLE handle = SQL_NULL_HANDLE;
+                if (m_api.SQLAllocHandle(type, connection, &handle) != SQL_SUCCESS)
+                {
+                    continue;
+                }
+                if (type == SQL_HANDLE_STMT)
+                {
+                    check("SQLExecDirect", m_api.SQLExecDirect(handle, Text("select 1"), SQL_NTS), type, handle,
+                          {SQL_SUCCESS, SQL_INVALID_HANDLE});
+                }
+                check("SQLFreeHandle", m_api.SQLFreeHandle(type, handle), type, handle,
+                      {SQL_SUCCESS, SQL_INVALID_HANDLE});
+            }
+        });
+    }
+    for (int round = 0; round < in_reconnects && failures.empty(); ++round)
+    {
+        const Clock::time_point deadline = Clock::now() + BOUND;
+        SQLRETURN disconnected = SQL_ERROR;
+        while ((disconnected = m_api.SQLDisconnect(connection)) == SQL_ERROR && Clock::now() < deadline)
+        {
+        }
+        check("SQLDisconnect", disconnected, SQL_HANDLE_DBC, connection, {SQL_SUCCESS});
+        check("SQLDriverConnect",
+              m_api.SQLDriverConnect(connection, nullptr, Text(m_connectionString), SQL_NTS, nullptr, 0, nullptr,
+                                     SQL_DRIVER_NOPROMPT),
+              SQL_HANDLE_DBC, connection, {SQL_SUCCESS});
+    }
+    isDone = true;
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    EXPECT_EQ(failures, (std::map<std::string, int>{}));
+}
+
 void HandleLifetimeScenarios::StatementFreedWhileItsConnectionIsFreed(int in_rounds)
 {
     std::map<std::string, int> statementCalls;

@@ -128,6 +128,20 @@ public:
     /// disconnect is refused.
     void StatementAllocatedDuringADisconnect(int in_rounds);
 
+    /// A statement's and then a descriptor's allocation is held at its step "AddToConnection",
+    /// its handle made, while the main thread disconnects the connection and connects it again:
+    /// the allocation is refused with 08003 (it belongs to the connect before), and a statement
+    /// allocated afterwards runs.
+    void AllocationHeldWhileItsConnectionConnectsAgain();
+
+    /// Three threads allocate a statement, execute "select 1" on it and free it, and a fourth
+    /// allocates and frees descriptors, while the main thread disconnects the connection and
+    /// connects it again in_reconnects times (each disconnect tried again while a statement's
+    /// call refuses it). Every connect succeeds; every allocation succeeds or is refused, and every
+    /// execution and free of an allocated handle succeeds or finds no handle (a disconnect freed
+    /// it).
+    void HandlesComeAndGoWhileTheirConnectionConnectsAgain(int in_reconnects);
+
     /// A statement that has read a SQLColumns result is freed as an application that closes its
     /// result set does (SQLFreeStmt with SQL_RESET_PARAMS, SQL_UNBIND and SQL_CLOSE, then
     /// SQLFreeHandle) on one thread, while another disconnects its connection, again while that

@@ -1,4 +1,5 @@
 #include "ODBC/Diagnostics/CallBegun.h"
+#include "ODBC/Diagnostics/CallOutcome.h"
 #include "ODBC/Diagnostics/DiagManager.h"
 #include "ODBC/Exceptions/DataWarningOrError.h"
 #include "Support/Platform.h"
@@ -13,7 +14,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Orvik::ODBC;
@@ -187,6 +190,58 @@ TEST_F(DiagManagerTest, ARecordPostedBesideOutlivesTheClearOfTheCallItMet)
     // Outside any call, as the driver's own calls run, a clear drops everything.
     m_diagnostics.PostErrorBeside(refusal);
     m_diagnostics.Clear();
+    EXPECT_EQ(std::vector<std::string>{}, SqlStates());
+}
+
+// Two calls on one handle at once, as an allocation beside a connect on another thread: each
+// call's return code comes from what it posted itself, a clear keeps the records of a call still
+// running, and once that call has ended the next clear drops them.
+TEST_F(DiagManagerTest, EachCallJudgesItsOutcomeByItsOwnRecords)
+{
+    std::promise<void> warned;
+    std::promise<void> otherDone;
+    std::promise<void> ended;
+    SQLRETURN runningResult = SQL_ERROR;
+    SQLRETURN runningWithError = SQL_ERROR;
+    std::thread running([&] {
+        const CallOutcome call(m_diagnostics);
+        m_diagnostics.Clear();
+        m_diagnostics.PostWarning(DIAG_STRING_RIGHT_TRUNCATED_WARNING, ODBC_COMPONENT_ID, u"StrRightTruncWarn", -1, -1);
+        warned.set_value();
+        otherDone.get_future().wait();
+        runningResult = CallOutcome::UnlessError(m_diagnostics, CallOutcome::WithWarnings(m_diagnostics, SQL_SUCCESS));
+        runningWithError = CallOutcome::UnlessError(m_diagnostics, SQL_SUCCESS);
+    });
+    warned.get_future().wait();
+    {
+        const CallOutcome call(m_diagnostics);
+        m_diagnostics.Clear();
+        EXPECT_EQ(std::vector<std::string>{"01004"}, SqlStates()) << "the running call's record was dropped";
+        m_diagnostics.PostError(DIAG_CONNECTION_NOT_OPEN, ODBC_COMPONENT_ID, u"NoEstConn", -1, -1);
+        EXPECT_EQ(SQL_ERROR, CallOutcome::UnlessError(m_diagnostics, SQL_SUCCESS));
+        EXPECT_EQ(SQL_SUCCESS, CallOutcome::WithWarnings(m_diagnostics, SQL_SUCCESS)) << "another call's warning";
+        // A frame within the call is the same call.
+        const CallOutcome inner(m_diagnostics);
+        EXPECT_EQ(SQL_ERROR, CallOutcome::UnlessError(m_diagnostics, SQL_SUCCESS));
+        EXPECT_TRUE(m_diagnostics.HasCallRecordWithState(SqlState("08003")));
+        EXPECT_FALSE(m_diagnostics.HasCallRecordWithState(SqlState("01004")));
+        otherDone.set_value();
+        running.join();
+    }
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, runningResult) << "another call's error";
+    EXPECT_EQ(SQL_SUCCESS, runningWithError);
+    EXPECT_EQ((std::vector<std::string>{"08003", "01004"}), SqlStates());
+    {
+        const CallOutcome next(m_diagnostics);
+        EXPECT_EQ(SQL_SUCCESS, CallOutcome::UnlessError(m_diagnostics, SQL_SUCCESS));
+        m_diagnostics.Clear();
+        EXPECT_EQ(std::vector<std::string>{}, SqlStates());
+    }
+    // A call that clears again mid-way drops its own records and begins anew.
+    const CallOutcome call(m_diagnostics);
+    m_diagnostics.PostError(DIAG_GENERAL_ERROR, ODBC_COMPONENT_ID, u"GenErr", -1, -1);
+    m_diagnostics.Clear();
+    EXPECT_EQ(SQL_SUCCESS, CallOutcome::UnlessError(m_diagnostics, SQL_SUCCESS));
     EXPECT_EQ(std::vector<std::string>{}, SqlStates());
 }
 

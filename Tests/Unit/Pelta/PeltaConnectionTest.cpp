@@ -121,7 +121,7 @@ TEST_F(PeltaConnectionTest, ConnectChecksServersAndTheNumericSettingsStrictly)
 TEST_F(PeltaConnectionTest, NumericSettingsAreStoredAndAnEmptyValueKeepsTheDefault)
 {
     Connect({{u"MaxColumnSize", Variant("")}, {u"Timeout", Variant("7")}, {u"ReEntryTime", Variant("60")}});
-    const Pelta::PeltaConnectionSettings& settings = Connection().GetConnectionSettings();
+    const Pelta::PeltaConnectionSettings& settings = *Connection().GetConnectionSettings();
     EXPECT_EQ(4000u, settings.maxColumnSize);
     EXPECT_EQ(7u, settings.timeout);
     EXPECT_EQ(60u, settings.reEntryTime);
@@ -137,7 +137,7 @@ TEST_F(PeltaConnectionTest, TheFirstServerThatAnswersNamesTheServerAndItsVersion
     EXPECT_EQ("text 1.0.0", Property(Orvik::DSI::CONN_PROP_DBMS_VER));
     EXPECT_EQ(std::vector<std::string>{"GET /@1"}, RequestSequence(Server()));
     // The endpoint is the first listed server, whether it answered or not.
-    EXPECT_EQ("http://" + Server().Address(0) + "/_sql?types", Connection().GetConnectionSettings().endpoint);
+    EXPECT_EQ("http://" + Server().Address(0) + "/_sql?types", Connection().GetConnectionSettings()->endpoint);
 
     ASSERT_EQ(200, Server().Control("POST", "/listeners/1/down").status);
     EXPECT_EQ(0u, ConnectWith(settings).find("PeltaNoServerAnswered 08001 117 [2|" + Server().Address(1) + "|"));
@@ -145,16 +145,27 @@ TEST_F(PeltaConnectionTest, TheFirstServerThatAnswersNamesTheServerAndItsVersion
 
 TEST_F(PeltaConnectionTest, AReconnectRebuildsBothServerQueuesFromTheNewList)
 {
-    Pelta::PeltaConnectionSettings& settings = Connection().GetConnectionSettings();
-    m_connection->Connect({{u"Servers", Variant((Server().Address(0) + "," + Server().Address(1)).c_str())}});
-    settings.inactiveServers.push_back(settings.activeServers.back());
-    settings.activeServers.pop_back();
+    m_connection->Connect({{u"Servers", Variant((Server().Address(0) + "," + Server().Address(1)).c_str())},
+                           {u"MaxColumnSize", Variant("300")}});
+    const std::shared_ptr<Pelta::PeltaConnectionSettings> before = Connection().GetConnectionSettings();
+    before->inactiveServers.push_back(before->activeServers.back());
+    before->activeServers.pop_back();
     m_connection->Disconnect();
 
     m_connection->Connect({{u"Servers", Variant(Server().Address(0).c_str())}});
-    ASSERT_EQ(1u, settings.activeServers.size());
-    EXPECT_EQ(Server().Address(0), settings.activeServers.front().server);
-    EXPECT_TRUE(settings.inactiveServers.empty());
+    const std::shared_ptr<Pelta::PeltaConnectionSettings> after = Connection().GetConnectionSettings();
+    ASSERT_EQ(1u, after->activeServers.size());
+    EXPECT_EQ(Server().Address(0), after->activeServers.front().server);
+    EXPECT_TRUE(after->inactiveServers.empty());
+    EXPECT_EQ(4000u, after->maxColumnSize);
+    // What statements of the first connect still hold stays as it was.
+    EXPECT_EQ(300u, before->maxColumnSize);
+    EXPECT_EQ(1u, before->inactiveServers.size());
+    EXPECT_EQ("http://" + Server().Address(0) + "/_sql?types", before->endpoint);
+
+    // A connect that fails leaves the settings of the last one that succeeded.
+    EXPECT_NE("", ConnectWith({{u"Servers", Variant(Server().Address(1).c_str())}, {u"Timeout", Variant("x")}}));
+    EXPECT_EQ(after, Connection().GetConnectionSettings());
 }
 
 TEST_F(PeltaConnectionTest, StatementsHaveClientsOfTheirOwnOverTheConnectionsSharedServerQueues)
