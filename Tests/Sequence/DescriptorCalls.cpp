@@ -146,6 +146,21 @@ SQLPOINTER ValueOf(SequenceCall& io_call, const Field& in_field, bool in_isWide,
     return nullptr;
 }
 
+/// Whether threads may copy in_source into in_target. A copy carries the source's buffers: its
+/// records' data, lengths and indicators, and its header's status array, counter and offset,
+/// which an implementation descriptor has too (a row status array copied from an IRD into
+/// another statement's IPD became that statement's parameter status array). Two statements
+/// writing one buffer at once is the application's race, not the driver's: threads copy only
+/// between the implicit descriptors of one statement, or where a handle is one the call cannot
+/// find, which moves nothing. Handle values are never issued twice, so a slot refilled between
+/// the two choices leaves the older statement's handle one the call cannot find.
+bool MayCopyBetween(const SequenceCall& in_call, const HandleArg& in_source, const HandleArg& in_target)
+{
+    const bool isWithinStatement = in_source.statement >= 0 && in_source.statement == in_target.statement;
+    const bool movesNothing = in_source.validity == Validity::INVALID || in_target.validity == Validity::INVALID;
+    return !in_call.isShared || isWithinStatement || movesNothing;
+}
+
 } // namespace
 
 void GetDescField(SequenceCall& io_call)
@@ -240,14 +255,10 @@ void CopyDesc(SequenceCall& io_call)
     const HandleArg source = io_call.Descriptor();
     const HandleArg target = io_call.Descriptor();
     // An implementation descriptor's lengths are the columns' and parameters' sizes: copied into
-    // an application descriptor they would declare its buffers larger than they are. Threads copy
-    // no buffers to another statement's application descriptor: two statements' calls would
-    // write and read them at once, the application's race rather than the driver's.
+    // an application descriptor they would declare its buffers larger than they are.
     const bool isFromImplementation = source.implicitKind >= 2;
     const bool isToApplication = target.implicitKind < 2;
-    const bool isToAnotherStatement =
-        io_call.isShared && isToApplication && (source.statement < 0 || source.statement != target.statement);
-    if ((isFromImplementation && isToApplication) || isToAnotherStatement)
+    if ((isFromImplementation && isToApplication) || !MayCopyBetween(io_call, source, target))
     {
         return;
     }
