@@ -95,7 +95,7 @@ HandleArg PickDescriptorValue(SequenceCall& io_call)
         const int slot = choice < 3 ? 0 : 1;
         if (io_call.IsFreedDescriptor(slot) && !io_call.in.OneIn(4))
         {
-            AllocateDescriptorInto(io_call, slot, HandleArg{SQL_HANDLE_DBC, io_call.pool.connection, Validity::VALID, -1, "C"});
+            AllocateDescriptorInto(io_call, slot, io_call.ConnectionAt(0));
         }
         std::lock_guard<std::recursive_mutex> lock(io_call.pool.lock);
         const SQLHANDLE handle = io_call.pool.descriptors[slot];

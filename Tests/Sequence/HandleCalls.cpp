@@ -64,14 +64,19 @@ void FreeDescriptorSlot(SequenceCall& io_call, int in_slot)
     }
 }
 
-/// After a disconnect that went ahead: every statement is freed. The explicit descriptors stay
-/// until the connection is freed (ODBC has the disconnect free them too; the driver keeps them).
-void ForgetConnectionsStatements(SequenceCall& io_call)
+/// After a disconnect of the connection in_index that went ahead: each of its statements is freed.
+/// The explicit descriptors stay until the connection is freed (ODBC has the disconnect free them
+/// too; the driver keeps them).
+void ForgetConnectionsStatements(SequenceCall& io_call, int in_index)
 {
     std::lock_guard<std::recursive_mutex> lock(io_call.pool.lock);
-    for (int slot = 0; slot < SequencePool::STATEMENTS; ++slot)
+    for (int slot = 0; slot < SequencePool::ALL_STATEMENTS; ++slot)
     {
         StatementSlot& statement = io_call.pool.statements[slot];
+        if (SequencePool::ConnectionOf(slot) != in_index)
+        {
+            continue;
+        }
         if (statement.handle != SQL_NULL_HANDLE)
         {
             const std::string name = "S" + std::to_string(slot);
@@ -91,6 +96,11 @@ void* StateBuffer(SequenceCall& io_call, bool in_isWide)
     return io_call.in.OneIn(8) ? nullptr : io_call.Buffer(6 * (in_isWide ? sizeof(SQLWCHAR) : 1), "SQLGetDiagRec state");
 }
 
+bool Succeeded(SQLRETURN in_code)
+{
+    return in_code == SQL_SUCCESS || in_code == SQL_SUCCESS_WITH_INFO;
+}
+
 HandleArg AnyHandle(SequenceCall& io_call)
 {
     switch (io_call.in.Below(5))
@@ -107,11 +117,11 @@ HandleArg AnyHandle(SequenceCall& io_call)
 void AllocateStatementInto(SequenceCall& io_call, int in_slot)
 {
     FreeStatementSlot(io_call, in_slot);
-    const HandleArg connection{SQL_HANDLE_DBC, io_call.pool.connection, Validity::VALID, -1, "C"};
+    const HandleArg connection = io_call.ConnectionAt(SequencePool::ConnectionOf(in_slot));
     SQLHANDLE handle = SQL_NULL_HANDLE;
     const SQLRETURN code = io_call.odbc.SQLAllocHandle(SQL_HANDLE_STMT, connection.value, &handle);
     const std::string name = "S" + std::to_string(in_slot);
-    io_call.Done("SQLAllocHandle", connection, "SQL_HANDLE_STMT, C, &" + name, code);
+    io_call.Done("SQLAllocHandle", connection, "SQL_HANDLE_STMT, " + connection.name + ", &" + name, code);
     if (code != SQL_SUCCESS && code != SQL_SUCCESS_WITH_INFO)
     {
         return;
@@ -142,9 +152,9 @@ void AllocateStatementInto(SequenceCall& io_call, int in_slot)
     io_call.pool.statements[in_slot] = std::move(slot);
 }
 
-SQLRETURN Connect(SequenceCall& io_call, bool in_isWide, bool in_isPlain)
+SQLRETURN Connect(SequenceCall& io_call, int in_index, bool in_isWide, bool in_isPlain, bool* out_isWhole)
 {
-    const HandleArg connection{SQL_HANDLE_DBC, io_call.pool.connection, Validity::VALID, -1, "C"};
+    const HandleArg connection = io_call.ConnectionAt(in_index);
     TextArg text;
     if (in_isPlain)
     {
@@ -158,6 +168,10 @@ SQLRETURN Connect(SequenceCall& io_call, bool in_isWide, bool in_isPlain)
     {
         text = MakeText(io_call, io_call.store.connectionString, in_isWide);
     }
+    if (out_isWhole != nullptr)
+    {
+        *out_isWhole = text.isValid && text.text == io_call.store.connectionString;
+    }
     static const SQLSMALLINT LENGTHS[] = {0, 5, 300};
     const SQLSMALLINT length = LENGTHS[io_call.in.Below(std::size(LENGTHS))];
     void* out = io_call.Buffer(static_cast<size_t>(length) * (in_isWide ? sizeof(SQLWCHAR) : 1), "SQLDriverConnect out");
@@ -169,19 +183,19 @@ SQLRETURN Connect(SequenceCall& io_call, bool in_isWide, bool in_isPlain)
                   : io_call.odbc.SQLDriverConnect(connection.value, nullptr, static_cast<SQLCHAR*>(text.data), textLength,
                                                   static_cast<SQLCHAR*>(out), length, written, SQL_DRIVER_NOPROMPT);
     io_call.Done(in_isWide ? "SQLDriverConnectW" : "SQLDriverConnect", connection,
-                 "C, null, " + text.shown + ", &out, " + std::to_string(length) + ", " + Show(written, "length")
+                 connection.name + ", null, " + text.shown + ", &out, " + std::to_string(length) + ", " + Show(written, "length")
                      + ", SQL_DRIVER_NOPROMPT",
                  code);
-    if (code == SQL_SUCCESS || code == SQL_SUCCESS_WITH_INFO)
+    if (Succeeded(code))
     {
-        io_call.pool.isConnected = true;
+        io_call.pool.connections[in_index].isConnected = true;
     }
     return code;
 }
 
 void AllocStatement(SequenceCall& io_call)
 {
-    AllocateStatementInto(io_call, static_cast<int>(io_call.in.Below(SequencePool::STATEMENTS)));
+    AllocateStatementInto(io_call, static_cast<int>(io_call.in.Below(static_cast<uint32_t>(io_call.StatementSlots()))));
 }
 
 void FreeStatement(SequenceCall& io_call)
@@ -196,7 +210,7 @@ void FreeStatement(SequenceCall& io_call)
             return;
         }
     }
-    FreeStatementSlot(io_call, static_cast<int>(io_call.in.Below(SequencePool::STATEMENTS)));
+    FreeStatementSlot(io_call, static_cast<int>(io_call.in.Below(static_cast<uint32_t>(io_call.StatementSlots()))));
 }
 
 void AllocDescriptor(SequenceCall& io_call)
@@ -251,28 +265,41 @@ void FreeDescriptor(SequenceCall& io_call)
 
 void Reconnect(SequenceCall& io_call)
 {
-    const HandleArg connection{SQL_HANDLE_DBC, io_call.pool.connection, Validity::VALID, -1, "C"};
-    if (io_call.pool.isConnected && io_call.in.OneIn(2))
+    const int index = io_call.isShared && io_call.in.OneIn(3) ? 1 : 0;
+    const HandleArg connection = io_call.ConnectionAt(index);
+    ConnectionSlot& slot = io_call.pool.connections[index];
+    // Threads take these steps one at a time, the other calls running beside them, so that each
+    // knows whether its connection is connected.
+    std::lock_guard<std::mutex> lock(io_call.pool.reconnectLock);
+    if (slot.isConnected && io_call.in.OneIn(2))
     {
+        // Refused while a statement's call runs on another thread (HY010) or a transaction is
+        // open (25000).
         const SQLRETURN code = io_call.odbc.SQLDisconnect(connection.value);
-        io_call.Done("SQLDisconnect", connection, "C", code);
-        if (code == SQL_SUCCESS || code == SQL_SUCCESS_WITH_INFO)
+        io_call.Done("SQLDisconnect", connection, connection.name, code);
+        if (Succeeded(code))
         {
-            io_call.pool.isConnected = false;
-            ForgetConnectionsStatements(io_call);
+            slot.isConnected = false;
+            ForgetConnectionsStatements(io_call, index);
         }
         // Mostly the application connects again at once; now and then it calls on meanwhile.
-        if (io_call.pool.isConnected || io_call.in.OneIn(4))
+        if (slot.isConnected || io_call.in.OneIn(4))
         {
             return;
         }
     }
-    // Connecting a connection that is connected fails; one that is not, connects.
-    const bool wasConnected = io_call.pool.isConnected;
-    const SQLRETURN code = Connect(io_call, io_call.in.OneIn(2), false);
+    // Connecting a connection that is connected fails; one that is not connects with the whole
+    // connection string, whatever other threads' calls on it and its handles meet meanwhile.
+    const bool wasConnected = slot.isConnected;
+    bool isWhole = false;
+    const SQLRETURN code = Connect(io_call, index, io_call.in.OneIn(2), false, &isWhole);
     if (wasConnected && code != SQL_ERROR)
     {
         io_call.Fail("a connected connection connected again");
+    }
+    if (!wasConnected && isWhole && !Succeeded(code))
+    {
+        io_call.Fail("a disconnected connection did not connect with the store's connection string");
     }
 }
 

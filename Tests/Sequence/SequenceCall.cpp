@@ -21,8 +21,16 @@ HandleArg SequenceCall::Environment()
 
 HandleArg SequenceCall::Connection()
 {
-    return in.OneIn(40) ? StaleOrWrong(SQL_HANDLE_DBC)
-                        : HandleArg{SQL_HANDLE_DBC, pool.connection, Validity::VALID, -1, "C"};
+    if (in.OneIn(40))
+    {
+        return StaleOrWrong(SQL_HANDLE_DBC);
+    }
+    return ConnectionAt(isShared && in.OneIn(3) ? 1 : 0);
+}
+
+HandleArg SequenceCall::ConnectionAt(int in_index) const
+{
+    return HandleArg{SQL_HANDLE_DBC, pool.connections[in_index].handle, Validity::VALID, -1, in_index == 0 ? "C" : "C2"};
 }
 
 HandleArg SequenceCall::StatementOf(int in_slot)
@@ -47,12 +55,12 @@ HandleArg SequenceCall::Statement()
     }
     // Mostly the statement of the steps before, as an application works on one statement for a
     // while; otherwise the one named, which becomes it.
-    const uint32_t choice = in.Below(8);
+    const uint32_t choice = in.Below(5 + StatementSlots());
     const int slot = choice < 5 ? m_currentStatement : static_cast<int>(choice - 5);
     m_currentStatement = slot;
     // A freed statement is passed now and then; mostly it is allocated again first, as an
     // application allocates a statement when it needs one.
-    if (StatementOf(slot).value == SQL_NULL_HANDLE && pool.isConnected && !in.OneIn(8))
+    if (StatementOf(slot).value == SQL_NULL_HANDLE && IsConnected(slot) && !in.OneIn(8))
     {
         AllocateStatementInto(*this, slot);
     }
@@ -62,8 +70,9 @@ HandleArg SequenceCall::Statement()
 HandleArg SequenceCall::OtherStatement(const HandleArg& in_statement)
 {
     const int from = in_statement.statement >= 0 ? in_statement.statement : m_currentStatement;
-    const int slot = (from + 1 + static_cast<int>(in.Below(SequencePool::STATEMENTS - 1))) % SequencePool::STATEMENTS;
-    if (StatementOf(slot).value == SQL_NULL_HANDLE && pool.isConnected && !in.OneIn(8))
+    const int slots = StatementSlots();
+    const int slot = (from + 1 + static_cast<int>(in.Below(static_cast<uint32_t>(slots - 1)))) % slots;
+    if (StatementOf(slot).value == SQL_NULL_HANDLE && IsConnected(slot) && !in.OneIn(8))
     {
         AllocateStatementInto(*this, slot);
     }
@@ -84,7 +93,7 @@ HandleArg SequenceCall::Descriptor()
     }
     static const char* const IMPLICIT_NAMES[] = {"APD", "ARD", "IPD", "IRD"};
     // Mostly one of the current statement's, or an explicit one (D0 more often than D1), else any.
-    const uint32_t pick = in.Below(20);
+    const uint32_t pick = in.Below(8 + 4 * static_cast<uint32_t>(StatementSlots()));
     uint32_t choice = pick < 4   ? SequencePool::DESCRIPTORS + 4 * m_currentStatement + pick
                       : pick < 7 ? 0
                       : pick < 8 ? 1
@@ -92,13 +101,13 @@ HandleArg SequenceCall::Descriptor()
     if (choice < SequencePool::DESCRIPTORS && IsFreedDescriptor(static_cast<int>(choice)) && !in.OneIn(4))
     {
         // An explicit descriptor not allocated: mostly it is allocated first.
-        AllocateDescriptorInto(*this, static_cast<int>(choice), HandleArg{SQL_HANDLE_DBC, pool.connection, Validity::VALID, -1, "C"});
+        AllocateDescriptorInto(*this, static_cast<int>(choice), ConnectionAt(0));
     }
     std::lock_guard<std::recursive_mutex> lock(pool.lock);
     if (choice >= SequencePool::DESCRIPTORS && pool.statements[(choice - SequencePool::DESCRIPTORS) / 4].handle == SQL_NULL_HANDLE
         && !in.OneIn(8))
     {
-        for (int slot = 0; slot < SequencePool::STATEMENTS; ++slot)
+        for (int slot = 0; slot < StatementSlots(); ++slot)
         {
             if (pool.statements[slot].handle != SQL_NULL_HANDLE)
             {
@@ -137,7 +146,7 @@ HandleArg SequenceCall::StaleOrWrong(SQLSMALLINT in_type)
         // A live handle of another type.
         switch (in_type)
         {
-        case SQL_HANDLE_ENV: return HandleArg{in_type, pool.connection, Validity::INVALID, -1, "C as environment"};
+        case SQL_HANDLE_ENV: return HandleArg{in_type, pool.connections[0].handle, Validity::INVALID, -1, "C as environment"};
         case SQL_HANDLE_DBC:
         {
             const HandleArg statement = StatementOf(0);
@@ -146,7 +155,7 @@ HandleArg SequenceCall::StaleOrWrong(SQLSMALLINT in_type)
         case SQL_HANDLE_STMT:
         {
             const SQLHANDLE handle = pool.statements[0].handle != SQL_NULL_HANDLE ? pool.statements[0].implicit[1]
-                                                                                   : pool.connection;
+                                                                                   : pool.connections[0].handle;
             return HandleArg{in_type, handle, Validity::INVALID, -1, "S0.ARD or C as statement"};
         }
         default:

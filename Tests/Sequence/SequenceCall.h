@@ -85,7 +85,12 @@ public:
 
     // Handles: mostly a live one of the kind, sometimes a freed one, one of another kind or null.
     HandleArg Environment();
+    /// C, or for threads sharing the handles now and then C2.
     HandleArg Connection();
+    /// The connection in_index (0: C, 1: C2) as it is.
+    HandleArg ConnectionAt(int in_index) const;
+    /// The statement slots the sequence uses: C's, and C2's too when threads share the handles.
+    int StatementSlots() const { return isShared ? SequencePool::ALL_STATEMENTS : SequencePool::STATEMENTS; }
     HandleArg Statement();
     HandleArg Descriptor();
     /// A statement slot and its handle as it is now.
@@ -95,6 +100,8 @@ public:
     HandleArg OtherStatement(const HandleArg& in_statement);
     /// Whether an explicit descriptor slot holds no handle now.
     bool IsFreedDescriptor(int in_slot);
+    /// Whether the connection of a statement slot is connected.
+    bool IsConnected(int in_slot) const { return pool.connections[SequencePool::ConnectionOf(in_slot)].isConnected; }
     /// A handle whose validity is unsure when other threads share it.
     Validity Live() const { return isShared ? Validity::UNSURE : Validity::VALID; }
 

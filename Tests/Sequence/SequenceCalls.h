@@ -128,9 +128,10 @@ void AllocateDescriptorInto(SequenceCall& io_call, int in_slot, const HandleArg&
 /// application sets its statements up before it works with them: their row descriptor, their
 /// parameter descriptor, or S0's rows and S1's parameters.
 void ShareDescriptorAtStart(SequenceCall& io_call);
-/// Connects the pool's connection with the store's connection string, given as it is when
-/// in_isPlain, else as MakeText chooses.
-SQLRETURN Connect(SequenceCall& io_call, bool in_isWide, bool in_isPlain);
+/// Connects the pool's connection in_index (0: C, 1: C2) with the store's connection string,
+/// given as it is when in_isPlain, else as MakeText chooses; out_isWhole, when given, tells
+/// whether the string passed is the whole one.
+SQLRETURN Connect(SequenceCall& io_call, int in_index, bool in_isWide, bool in_isPlain, bool* out_isWhole = nullptr);
 
 } // namespace Test
 } // namespace Pelta

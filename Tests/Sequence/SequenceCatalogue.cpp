@@ -48,7 +48,7 @@ const std::vector<CallKind>& SequenceCatalogue()
         {"statement freed", 1, &FreeStatement, true},
         {"descriptor allocated", 1, &AllocDescriptor, true},
         {"descriptor freed", 1, &FreeDescriptor, true},
-        {"disconnect or connect", 1, &Reconnect, false},
+        {"disconnect or connect", 1, &Reconnect, true},
         {"SQLGetDiagRec", 2, &GetDiagRec, true},
         {"SQLGetDiagField", 2, &GetDiagField, true},
         {"row or parameter descriptor switched", 2, &SwitchDescriptor, true},

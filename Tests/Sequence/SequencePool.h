@@ -1,8 +1,9 @@
 #pragma once
 
 // Test helper: the handles a call sequence works on (one environment, one connection, three
-// statements, two explicit descriptors and the statements' implicit descriptors), the handles
-// it has freed, the buffers it has handed out, and what it knows of each statement's state.
+// statements, two explicit descriptors and the statements' implicit descriptors; threads sharing
+// the handles have a second connection with a statement of its own too), the handles it has
+// freed, the buffers it has handed out, and what it knows of each statement's state.
 
 #include "Sequence/GuardedArena.h"
 
@@ -60,9 +61,21 @@ struct StatementSlot
     std::optional<PendingCall> pending;
 };
 
+/// A connection and whether it is connected.
+struct ConnectionSlot
+{
+    SQLHANDLE handle = SQL_NULL_HANDLE;
+    /// Changed by the connect and disconnect steps alone, which threads take one at a time.
+    std::atomic<bool> isConnected{false};
+};
+
 struct SequencePool
 {
+    /// The statements of the first connection.
     static constexpr int STATEMENTS = 3;
+    /// With the second connection's statement, which only threads sharing the handles use.
+    static constexpr int ALL_STATEMENTS = STATEMENTS + 1;
+    static constexpr int CONNECTIONS = 2;
     static constexpr int DESCRIPTORS = 2;
     /// The rows of every bound array and the most a sequence sets as an array size.
     static constexpr size_t ROWS = 4;
@@ -71,11 +84,11 @@ struct SequencePool
     static constexpr size_t ELEMENT = 64;
 
     SQLHANDLE environment = SQL_NULL_HANDLE;
-    SQLHANDLE connection = SQL_NULL_HANDLE;
-    bool isConnected = false;
+    /// C, and C2 for threads sharing the handles.
+    ConnectionSlot connections[CONNECTIONS];
     /// SQL_OV_ODBC2, SQL_OV_ODBC3 or SQL_OV_ODBC3_80.
     SQLINTEGER version = 0;
-    StatementSlot statements[STATEMENTS];
+    StatementSlot statements[ALL_STATEMENTS];
     SQLHANDLE descriptors[DESCRIPTORS] = {};
     /// Freed handles with their names, each as the type it had.
     struct Stale
@@ -93,6 +106,12 @@ struct SequencePool
     GuardedArena arena;
     /// Guards the slots when threads share the pool.
     std::recursive_mutex lock;
+    /// Taken by a disconnect or connect step while other calls run beside it, so that the step
+    /// knows whether its connection is connected and can tell a connect's failure.
+    std::mutex reconnectLock;
+
+    /// The connection a statement slot belongs to.
+    static int ConnectionOf(int in_slot) { return in_slot < STATEMENTS ? 0 : 1; }
 
     /// Records a freed handle; a new handle equal to it is no longer stale (RemoveStale).
     void AddStale(SQLSMALLINT in_type, SQLHANDLE in_handle, std::string in_name);

@@ -81,7 +81,7 @@ void Teardown(SequenceCall& io_call, bool in_isChecked)
 {
     SequencePool& pool = io_call.pool;
     const OdbcFunctions& odbc = io_call.odbc;
-    for (int slot = 0; slot < SequencePool::STATEMENTS; ++slot)
+    for (int slot = 0; slot < SequencePool::ALL_STATEMENTS; ++slot)
     {
         if (!Collect(io_call, slot, in_isChecked) && in_isChecked)
         {
@@ -116,21 +116,27 @@ void Teardown(SequenceCall& io_call, bool in_isChecked)
             descriptor = SQL_NULL_HANDLE;
         }
     }
-    if (pool.connection != SQL_NULL_HANDLE)
+    for (int index = 0; index < SequencePool::CONNECTIONS; ++index)
     {
-        const HandleArg connection{SQL_HANDLE_DBC, pool.connection, Validity::VALID, -1, "C"};
-        if (pool.isConnected)
+        ConnectionSlot& slot = pool.connections[index];
+        if (slot.handle == SQL_NULL_HANDLE)
+        {
+            continue;
+        }
+        const HandleArg connection = io_call.ConnectionAt(index);
+        if (slot.isConnected)
         {
             // Autocommit may be off: what the sequence left uncommitted is rolled back.
-            odbc.SQLEndTran(SQL_HANDLE_DBC, pool.connection, SQL_ROLLBACK);
-            const SQLRETURN code = odbc.SQLDisconnect(pool.connection);
+            odbc.SQLEndTran(SQL_HANDLE_DBC, slot.handle, SQL_ROLLBACK);
+            const SQLRETURN code = odbc.SQLDisconnect(slot.handle);
             if (in_isChecked)
             {
-                io_call.Done("SQLDisconnect", connection, "C", code);
+                io_call.Done("SQLDisconnect", connection, connection.name, code);
             }
+            slot.isConnected = false;
         }
-        odbc.SQLFreeHandle(SQL_HANDLE_DBC, pool.connection);
-        pool.connection = SQL_NULL_HANDLE;
+        odbc.SQLFreeHandle(SQL_HANDLE_DBC, slot.handle);
+        slot.handle = SQL_NULL_HANDLE;
     }
     if (pool.environment != SQL_NULL_HANDLE)
     {
@@ -140,6 +146,24 @@ void Teardown(SequenceCall& io_call, bool in_isChecked)
             io_call.Fail("the environment was not freed at the end: " + CodeName(code));
         }
         pool.environment = SQL_NULL_HANDLE;
+    }
+}
+
+/// Allocates the connection in_index of the environment and connects it.
+void OpenConnection(SequenceCall& io_call, int in_index, bool in_isPlain)
+{
+    SequencePool& pool = io_call.pool;
+    const HandleArg environment{SQL_HANDLE_ENV, pool.environment, Validity::VALID, -1, "E"};
+    const SQLRETURN code = io_call.odbc.SQLAllocHandle(SQL_HANDLE_DBC, pool.environment, &pool.connections[in_index].handle);
+    io_call.Done("SQLAllocHandle", environment, "SQL_HANDLE_DBC, E, &" + io_call.ConnectionAt(in_index).name, code);
+    if (code != SQL_SUCCESS)
+    {
+        io_call.Fail("no connection handle");
+    }
+    const SQLRETURN connected = Connect(io_call, in_index, io_call.in.OneIn(2), in_isPlain);
+    if (connected != SQL_SUCCESS && connected != SQL_SUCCESS_WITH_INFO)
+    {
+        io_call.Fail("no connection");
     }
 }
 
@@ -161,17 +185,7 @@ void Open(SequenceCall& io_call, SQLINTEGER in_version)
                                       reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(pool.version)), 0);
     const char* versionName = pool.version == SQL_OV_ODBC2 ? "SQL_OV_ODBC2" : pool.version == SQL_OV_ODBC3 ? "SQL_OV_ODBC3" : "SQL_OV_ODBC3_80";
     io_call.Done("SQLSetEnvAttr", environment, std::string("E, SQL_ATTR_ODBC_VERSION, ") + versionName, code);
-    code = io_call.odbc.SQLAllocHandle(SQL_HANDLE_DBC, pool.environment, &pool.connection);
-    io_call.Done("SQLAllocHandle", environment, "SQL_HANDLE_DBC, E, &C", code);
-    if (code != SQL_SUCCESS)
-    {
-        io_call.Fail("no connection handle");
-    }
-    code = Connect(io_call, io_call.in.OneIn(2), true);
-    if (code != SQL_SUCCESS && code != SQL_SUCCESS_WITH_INFO)
-    {
-        io_call.Fail("no connection");
-    }
+    OpenConnection(io_call, 0, true);
 }
 
 } // namespace
@@ -315,7 +329,7 @@ std::string SequenceRunner::Run(SequenceInput& io_input)
         Open(call, 0);
         AllocateStatementInto(call, 0);
         AllocateStatementInto(call, 1);
-        AllocateDescriptorInto(call, 0, HandleArg{SQL_HANDLE_DBC, pool.connection, Validity::VALID, -1, "C"});
+        AllocateDescriptorInto(call, 0, call.ConnectionAt(0));
         ShareDescriptorAtStart(call);
         while (io_input.BeginStep())
         {
@@ -375,11 +389,12 @@ std::string SequenceRunner::OpenShared(const OdbcFunctions& in_odbc, const Seque
     try
     {
         Open(call, in_version);
-        for (int slot = 0; slot < SequencePool::STATEMENTS; ++slot)
+        OpenConnection(call, 1, true);
+        for (int slot = 0; slot < SequencePool::ALL_STATEMENTS; ++slot)
         {
             AllocateStatementInto(call, slot);
         }
-        AllocateDescriptorInto(call, 0, HandleArg{SQL_HANDLE_DBC, io_pool.connection, Validity::VALID, -1, "C"});
+        AllocateDescriptorInto(call, 0, call.ConnectionAt(0));
     }
     catch (const SequenceFailure& e)
     {
@@ -401,7 +416,7 @@ std::string SequenceRunner::CloseShared(const OdbcFunctions& in_odbc, const Sequ
     }
     try
     {
-        for (int slot = 0; slot < SequencePool::STATEMENTS; ++slot)
+        for (int slot = 0; slot < SequencePool::ALL_STATEMENTS; ++slot)
         {
             const HandleArg statement = call.StatementOf(slot);
             if (statement.value != SQL_NULL_HANDLE)
