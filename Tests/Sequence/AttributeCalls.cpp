@@ -1,5 +1,5 @@
 // The calls that set and read attributes of statements, the connection and the environment, the
-// cursor name, information and transactions.
+// cursor name, information, the native form of statement texts and transactions.
 
 #include "Sequence/SequenceCalls.h"
 
@@ -162,6 +162,53 @@ void* AttributeBuffer(SequenceCall& io_call, bool in_isText, SQLINTEGER& out_len
 bool Succeeded(SQLRETURN in_code)
 {
     return in_code == SQL_SUCCESS || in_code == SQL_SUCCESS_WITH_INFO;
+}
+
+/// What SQLNativeSql gave back: its buffer of in_length characters, the length it wrote and its
+/// return code.
+struct NativeText
+{
+    const void* out;
+    SQLINTEGER length;
+    bool isWide;
+    const SQLINTEGER* written;
+    SQLRETURN code;
+};
+
+/// The store's texts hold no escape sequences, so their native form is the text itself: the
+/// length given is the whole text's, and a buffer takes as much of it as fits before a
+/// terminator, warning when that is not all of it.
+void CheckNativeText(SequenceCall& io_call, const std::string& in_text, const NativeText& in_native)
+{
+    if (in_native.written != nullptr && *in_native.written != static_cast<SQLINTEGER>(in_text.size()))
+    {
+        io_call.Fail("SQLNativeSql gave a length of " + std::to_string(*in_native.written) + " for a text of "
+                     + std::to_string(in_text.size()) + " characters");
+    }
+    if (in_native.out == nullptr || in_text.empty())
+    {
+        return;
+    }
+    const bool isCut = static_cast<size_t>(in_native.length) <= in_text.size();
+    if (isCut != (in_native.code == SQL_SUCCESS_WITH_INFO))
+    {
+        io_call.Fail(isCut ? "SQLNativeSql cut the text short without a warning" : "SQLNativeSql warned of a text that fits");
+    }
+    if (in_native.length == 0)
+    {
+        return;
+    }
+    const size_t kept = std::min(in_text.size(), static_cast<size_t>(in_native.length) - 1);
+    std::string read;
+    for (size_t i = 0; i <= kept; ++i)
+    {
+        read += in_native.isWide ? static_cast<char>(static_cast<const SQLWCHAR*>(in_native.out)[i])
+                                 : static_cast<const char*>(in_native.out)[i];
+    }
+    if (read != in_text.substr(0, kept) + '\0')
+    {
+        io_call.Fail("SQLNativeSql wrote \"" + read.substr(0, kept) + "\" for \"" + in_text + "\"");
+    }
 }
 
 } // namespace
@@ -363,6 +410,34 @@ void GetInfo(SequenceCall& io_call)
                                   : io_call.odbc.SQLGetInfo(connection.value, info.type, value, length, written);
     io_call.Done(isWide ? "SQLGetInfoW" : "SQLGetInfo", connection,
                  connection.name + ", " + info.name + ", " + Show(value, "value") + ", " + std::to_string(length), code);
+}
+
+void NativeSql(SequenceCall& io_call)
+{
+    static const SQLINTEGER LENGTHS[] = {0, 1, 5, 14, 64, 300, -1};
+    const HandleArg connection = io_call.Connection();
+    const bool isWide = io_call.in.OneIn(2);
+    int number = -1;
+    const std::string chosen = io_call.Text(number);
+    const TextArg text = MakeText(io_call, chosen, isWide);
+    const SQLINTEGER length = LENGTHS[io_call.in.Below(std::size(LENGTHS))];
+    const size_t unit = isWide ? sizeof(SQLWCHAR) : 1;
+    void* out = io_call.in.OneIn(8) ? nullptr
+                                    : io_call.Buffer(static_cast<size_t>(std::max<SQLINTEGER>(length, 0)) * unit, "SQLNativeSql text");
+    auto* written = static_cast<SQLINTEGER*>(Output(io_call, sizeof(SQLINTEGER), "SQLNativeSql length"));
+    const SQLRETURN code =
+        isWide ? io_call.odbc.SQLNativeSqlW(connection.value, static_cast<SQLWCHAR*>(text.data), text.length,
+                                            static_cast<SQLWCHAR*>(out), length, written)
+               : io_call.odbc.SQLNativeSql(connection.value, static_cast<SQLCHAR*>(text.data), text.length,
+                                           static_cast<SQLCHAR*>(out), length, written);
+    io_call.Done(isWide ? "SQLNativeSqlW" : "SQLNativeSql", connection,
+                 connection.name + ", " + text.shown + ", " + Show(out, "out") + ", " + std::to_string(length) + ", "
+                     + Show(written, "length"),
+                 code);
+    if (number >= 0 && text.isValid && Succeeded(code))
+    {
+        CheckNativeText(io_call, text.text, NativeText{out, length, isWide, written, code});
+    }
 }
 
 void EndTran(SequenceCall& io_call)

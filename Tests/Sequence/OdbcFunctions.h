@@ -57,6 +57,8 @@
     X(SQLGetStmtAttrW)                                                                                                 \
     X(SQLGetTypeInfo)                                                                                                  \
     X(SQLMoreResults)                                                                                                  \
+    X(SQLNativeSql)                                                                                                    \
+    X(SQLNativeSqlW)                                                                                                   \
     X(SQLNumParams)                                                                                                    \
     X(SQLNumResultCols)                                                                                                \
     X(SQLParamData)                                                                                                    \

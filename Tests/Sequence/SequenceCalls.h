@@ -101,6 +101,7 @@ void SetConnectAttr(SequenceCall& io_call);
 void GetConnectAttr(SequenceCall& io_call);
 void CursorName(SequenceCall& io_call);
 void GetInfo(SequenceCall& io_call);
+void NativeSql(SequenceCall& io_call);
 void EndTran(SequenceCall& io_call);
 void EnvAttr(SequenceCall& io_call);
 

@@ -55,7 +55,8 @@ const std::vector<CallKind>& SequenceCatalogue()
         // The rows below take their weights from the one above, so that the bytes of every
         // other row stay.
         {"query run and its first row read", 2, &QueryAndFetch, true},
-        {"detail query between two rows", 2, &DetailQuery, true},
+        {"detail query between two rows", 1, &DetailQuery, true},
+        {"SQLNativeSql", 1, &NativeSql, true},
     };
     return CATALOGUE;
 }

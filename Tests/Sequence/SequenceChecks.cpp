@@ -60,6 +60,7 @@ constexpr FunctionCodes FUNCTION_CODES[] = {
     {"SQLGetStmtAttr", OK | INFO | NO_DATA | ERR, false},
     {"SQLGetTypeInfo", OK | INFO | ERR, true},
     {"SQLMoreResults", OK | INFO | NO_DATA | ERR, true},
+    {"SQLNativeSql", OK | INFO | ERR, false},
     {"SQLNumParams", OK | ERR, true},
     {"SQLNumResultCols", OK | INFO | ERR, true},
     {"SQLParamData", OK | INFO | NEED_DATA | NO_DATA | ERR, true},
