@@ -403,6 +403,58 @@ std::string SequenceRunner::OpenShared(const OdbcFunctions& in_odbc, const Seque
     return std::string();
 }
 
+SequenceRunner::ThreadsOutcome SequenceRunner::RunThreads(const OdbcFunctions& in_odbc,
+                                                          const SequenceStore& in_store,
+                                                          SQLINTEGER in_version,
+                                                          int in_threads,
+                                                          size_t in_steps,
+                                                          std::chrono::milliseconds in_duration)
+{
+    ThreadsOutcome outcome;
+    SequencePool pool;
+    const std::string opened = OpenShared(in_odbc, in_store, pool, in_version);
+    if (!opened.empty())
+    {
+        outcome.failures.push_back("the shared handles were not opened: " + opened);
+        return outcome;
+    }
+    const auto end = std::chrono::steady_clock::now() + in_duration;
+    std::mutex lock;
+    std::atomic<uint64_t> sequences{0};
+    std::vector<std::thread> threads;
+    for (uint64_t thread = 0; thread < static_cast<uint64_t>(in_threads); ++thread)
+    {
+        threads.emplace_back([&, thread] {
+            SequenceRunner runner(in_odbc, in_store);
+            for (uint64_t round = 0; std::chrono::steady_clock::now() < end; ++round)
+            {
+                const uint64_t seed = (thread + 1) << 32 | round;
+                SequenceInput input(seed, in_steps);
+                runner.SetLabel("of thread " + std::to_string(thread) + ", seed " + std::to_string(seed));
+                const std::string failure = runner.RunShared(pool, input);
+                ++sequences;
+                if (!failure.empty())
+                {
+                    std::lock_guard<std::mutex> guard(lock);
+                    outcome.failures.push_back(failure);
+                    return;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    const std::string closed = CloseShared(in_odbc, in_store, pool);
+    if (!closed.empty())
+    {
+        outcome.failures.push_back("the shared handles were not closed: " + closed);
+    }
+    outcome.sequences = sequences;
+    return outcome;
+}
+
 std::string SequenceRunner::CloseShared(const OdbcFunctions& in_odbc, const SequenceStore& in_store, SequencePool& io_pool)
 {
     std::vector<std::string> trace;

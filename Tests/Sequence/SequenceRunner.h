@@ -13,6 +13,7 @@
 #include "Sequence/SequenceStore.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -50,6 +51,23 @@ public:
 
     /// Frees what the threads left of io_pool; "" or what failed.
     static std::string CloseShared(const OdbcFunctions& in_odbc, const SequenceStore& in_store, SequencePool& io_pool);
+
+    /// What threads sharing one pool did: the sequences they ran and what failed, each failure
+    /// with its calls.
+    struct ThreadsOutcome
+    {
+        uint64_t sequences = 0;
+        std::vector<std::string> failures;
+    };
+
+    /// Opens a pool of in_version, runs sequences of in_steps steps on in_threads threads sharing
+    /// it until in_duration has passed (a thread stops at its first failure), and closes it.
+    static ThreadsOutcome RunThreads(const OdbcFunctions& in_odbc,
+                                     const SequenceStore& in_store,
+                                     SQLINTEGER in_version,
+                                     int in_threads,
+                                     size_t in_steps,
+                                     std::chrono::milliseconds in_duration);
 
     /// The calls of the last sequence, one line each.
     const std::vector<std::string>& GetTrace() const { return m_trace; }

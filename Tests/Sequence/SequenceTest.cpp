@@ -1,6 +1,7 @@
 // Random call sequences through the driver's exports over the canned store: the sequences of a
 // fixed seed, each call's outcome within what ODBC allows and no sanitizer report; and threads
-// that share a connection, its statements and descriptors, for a bounded time.
+// that share two connections, their statements and descriptors, disconnecting and connecting
+// them under each other's calls, for a bounded time.
 //
 // A failure names the sequence's seed; to run it again alone, with every call printed:
 //   PELTA_SEQUENCE_SEED=<seed> build/asan/Tests/Sequence/SequenceTests --gtest_filter='*Seeded*'
@@ -17,14 +18,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 using Pelta::Test::CannedDriver;
@@ -144,42 +142,13 @@ TEST(SequenceTest, ThreadsSharingHandlesNeitherCrashNorHang)
     const auto seconds = std::chrono::seconds(Setting("PELTA_SEQUENCE_THREAD_SECONDS", 8));
     for (const SQLINTEGER version : {SQL_OV_ODBC3_80, SQL_OV_ODBC2})
     {
-        SequencePool pool;
-        ASSERT_EQ(SequenceRunner::OpenShared(CannedDriver(), CannedStatements(), pool, version), "");
-        const auto end = std::chrono::steady_clock::now() + seconds / 2;
-        std::mutex lock;
-        std::vector<std::string> failures;
-        std::atomic<uint64_t> sequences{0};
-        std::vector<std::thread> threads;
-        for (uint64_t thread = 0; thread < 4; ++thread)
-        {
-            threads.emplace_back([&, thread] {
-                SequenceRunner runner(CannedDriver(), CannedStatements());
-                for (uint64_t round = 0; std::chrono::steady_clock::now() < end; ++round)
-                {
-                    const uint64_t seed = (thread + 1) << 32 | round;
-                    SequenceInput input(seed, SHARED_STEPS);
-                    runner.SetLabel("of thread " + std::to_string(thread) + ", seed " + std::to_string(seed));
-                    const std::string failure = runner.RunShared(pool, input);
-                    ++sequences;
-                    if (!failure.empty())
-                    {
-                        std::lock_guard<std::mutex> guard(lock);
-                        failures.push_back(failure);
-                        return;
-                    }
-                }
-            });
-        }
-        for (std::thread& thread : threads)
-        {
-            thread.join();
-        }
-        EXPECT_EQ(SequenceRunner::CloseShared(CannedDriver(), CannedStatements(), pool), "");
-        for (const std::string& failure : failures)
+        const SequenceRunner::ThreadsOutcome outcome = SequenceRunner::RunThreads(
+            CannedDriver(), CannedStatements(), version, 4, SHARED_STEPS,
+            std::chrono::duration_cast<std::chrono::milliseconds>(seconds) / 2);
+        for (const std::string& failure : outcome.failures)
         {
             ADD_FAILURE() << failure;
         }
-        EXPECT_GT(sequences.load(), 4U);
+        EXPECT_GT(outcome.sequences, 4U);
     }
 }

@@ -913,17 +913,20 @@ TEST(ExportedSymbolsTest, EveryOdbcFunctionAndNothingInternal)
     }
 }
 
-// Random call sequences (Tests/Sequence) through the exports against the test server and its
-// sample tables: the checks of the sequences over the canned store, end to end, sixty sequences
-// (PELTA_SEQUENCE_COUNT). A failure names the seed; PELTA_SEQUENCE_SEED=<seed> runs it alone,
-// its calls printed.
-TEST(ExportsSequenceTest, SeededSequencesAgainstTheServerStayWithinWhatOdbcAllows)
+/// The driver's exports as the call sequences (Tests/Sequence) call them.
+const Pelta::Test::OdbcFunctions& SequenceFunctions()
 {
 #define PELTA_SEQUENCE_FROM_LIBRARY(NAME) DRIVER(NAME),
     static const Pelta::Test::OdbcFunctions functions{PELTA_SEQUENCE_FUNCTIONS(PELTA_SEQUENCE_FROM_LIBRARY)};
 #undef PELTA_SEQUENCE_FROM_LIBRARY
+    return functions;
+}
+
+/// The test server's sample tables as the call sequences' data store.
+Pelta::Test::SequenceStore SequenceStore()
+{
     using Results = Pelta::Test::SequenceStore::Results;
-    const Pelta::Test::SequenceStore store{
+    return Pelta::Test::SequenceStore{
         ConnectionString(),
         {
             {"select * from sample_orders", Results::ROWS, 0},
@@ -937,7 +940,16 @@ TEST(ExportsSequenceTest, SeededSequencesAgainstTheServerStayWithinWhatOdbcAllow
         },
         // sample_string's 5000 characters as wide ones.
         12 * 1024};
-    Pelta::Test::SequenceRunner runner(functions, store);
+}
+
+// Random call sequences (Tests/Sequence) through the exports against the test server and its
+// sample tables: the checks of the sequences over the canned store, end to end, sixty sequences
+// (PELTA_SEQUENCE_COUNT). A failure names the seed; PELTA_SEQUENCE_SEED=<seed> runs it alone,
+// its calls printed.
+TEST(ExportsSequenceTest, SeededSequencesAgainstTheServerStayWithinWhatOdbcAllows)
+{
+    const Pelta::Test::SequenceStore store = SequenceStore();
+    Pelta::Test::SequenceRunner runner(SequenceFunctions(), store);
     const char* only = std::getenv("PELTA_SEQUENCE_SEED");
     const char* count = std::getenv("PELTA_SEQUENCE_COUNT");
     const uint64_t first = only != nullptr ? std::strtoull(only, nullptr, 10) : 1;
@@ -953,6 +965,27 @@ TEST(ExportsSequenceTest, SeededSequencesAgainstTheServerStayWithinWhatOdbcAllow
             ADD_FAILURE() << failure;
             return;
         }
+    }
+}
+
+// Threads sharing two connections' handles, as over the canned store, against the test server:
+// the back end's own connects, disconnects and statements meet each other's calls. Three threads
+// for 4 s (PELTA_SEQUENCE_THREAD_SECONDS), half of it in an ODBC 3.80 environment, half in an
+// ODBC 2 one.
+TEST(ExportsSequenceTest, ThreadsSharingHandlesAgainstTheServerNeitherCrashNorHang)
+{
+    const char* text = std::getenv("PELTA_SEQUENCE_THREAD_SECONDS");
+    const auto duration = std::chrono::milliseconds(1000 * (text != nullptr ? std::strtoull(text, nullptr, 10) : 4));
+    const Pelta::Test::SequenceStore store = SequenceStore();
+    for (const SQLINTEGER version : {SQL_OV_ODBC3_80, SQL_OV_ODBC2})
+    {
+        const Pelta::Test::SequenceRunner::ThreadsOutcome outcome =
+            Pelta::Test::SequenceRunner::RunThreads(SequenceFunctions(), store, version, 3, 40, duration / 2);
+        for (const std::string& failure : outcome.failures)
+        {
+            ADD_FAILURE() << failure;
+        }
+        EXPECT_GT(outcome.sequences, 3U);
     }
 }
 
