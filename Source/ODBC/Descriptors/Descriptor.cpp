@@ -196,7 +196,7 @@ SQLRETURN Descriptor::RunCall(const char* in_method, bool in_isRead, Work&& in_w
     try
     {
         in_work();
-        return CallOutcome::WithWarnings(*m_diagnostics, SQL_SUCCESS);
+        return outcome.WithWarnings(SQL_SUCCESS);
     }
     catch (const NoDataException& e)
     {

@@ -15,19 +15,40 @@ class DiagManager;
 /// beside it (an allocation on a connection that a connect holds, say); and the records of a call
 /// that is still running survive the Clear of a call that begins beside it (DiagManager::Clear).
 /// A frame made within another for the same diagnostics (a statement's execution within its
-/// connection's frame) is part of the same call.
+/// connection's frame) is part of the same call. Every call makes one: what it does is inline.
 class CallOutcome
 {
 public:
-    explicit CallOutcome(DiagManager& io_diagnostics);
-    ~CallOutcome();
+    explicit CallOutcome(DiagManager& io_diagnostics)
+        : m_diagnostics(io_diagnostics), m_outer(s_innermost), m_owner(FindFrom(s_innermost, io_diagnostics))
+    {
+        if (m_owner == nullptr)
+        {
+            m_owner = this;
+            s_innermost = this;
+        }
+    }
+
+    ~CallOutcome()
+    {
+        if (m_owner == this)
+        {
+            s_innermost = m_outer;
+            if (m_number != 0)
+            {
+                EndCall();
+            }
+        }
+    }
 
     CallOutcome(const CallOutcome&) = delete;
     CallOutcome& operator=(const CallOutcome&) = delete;
 
-    /// SQL_SUCCESS_WITH_INFO for SQL_SUCCESS when the calling thread's call on in_diagnostics
-    /// posted a warning there; otherwise in_result.
-    static SQLRETURN WithWarnings(const DiagManager& in_diagnostics, SQLRETURN in_result);
+    /// SQL_SUCCESS_WITH_INFO for SQL_SUCCESS when the call posted a warning; otherwise in_result.
+    SQLRETURN WithWarnings(SQLRETURN in_result) const
+    {
+        return in_result == SQL_SUCCESS && m_owner->m_hasWarning ? SQLRETURN(SQL_SUCCESS_WITH_INFO) : in_result;
+    }
 
     /// SQL_ERROR when the calling thread's call on in_diagnostics posted an error there;
     /// otherwise in_result.
@@ -36,17 +57,34 @@ public:
 private:
     friend class DiagManager;
 
+    /// The first of the frames from in_frame outwards made for in_diagnostics, or null.
+    static CallOutcome* FindFrom(CallOutcome* in_frame, const DiagManager& in_diagnostics)
+    {
+        while (in_frame != nullptr && &in_frame->m_diagnostics != &in_diagnostics)
+        {
+            in_frame = in_frame->m_outer;
+        }
+        return in_frame;
+    }
+
     /// The calling thread's call on in_diagnostics (the outermost frame of it), or null.
-    static CallOutcome* Find(const DiagManager& in_diagnostics);
+    static CallOutcome* Find(const DiagManager& in_diagnostics) { return FindFrom(s_innermost, in_diagnostics); }
 
     /// The number that marks the call's records, given at its first post.
     uint64_t GetNumber();
 
+    /// Tells the diagnostics that the call, which posted there, has ended.
+    void EndCall();
+
+    // The innermost frame of the calling thread. Every call reads and writes it: the
+    // initial-exec model makes that a plain access (see CallBegun).
+    __attribute__((tls_model("initial-exec"))) static thread_local CallOutcome* s_innermost;
+
     DiagManager& m_diagnostics;
     /// The thread's frame made before this one, for any handle.
     CallOutcome* m_outer;
-    /// Whether this frame is part of a call an outer frame already counts.
-    bool m_isInner;
+    /// This frame, or the outer one of the same call.
+    CallOutcome* m_owner;
     uint64_t m_number = 0;
     bool m_hasError = false;
     bool m_hasWarning = false;

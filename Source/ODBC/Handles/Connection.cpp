@@ -163,7 +163,7 @@ SQLRETURN Connection::Run(const char* in_method, bool in_canSkipLock, Call in_ca
     {
         LogEntrance(LOG_CLASS, in_method);
         ClearForCall();
-        result = WithWarnings(in_call());
+        result = outcome.WithWarnings(in_call());
     }
     catch (const NoDataException&)
     {
@@ -216,11 +216,6 @@ void Connection::ClearForCall()
     }
 }
 
-SQLRETURN Connection::WithWarnings(SQLRETURN in_result)
-{
-    return CallOutcome::WithWarnings(*m_diagnostics, in_result);
-}
-
 void Connection::ForgetCancel()
 {
     m_dsiConnection->ClearCancel();
@@ -236,7 +231,7 @@ bool Connection::IsRunning()
 SQLRETURN Connection::SQLAllocHandle(SQLSMALLINT in_handleType, SQLHANDLE* out_handle)
 {
     return Run("SQLAllocHandle", true, [&] {
-        return WithWarnings(GetState().SQLAllocHandle(*this, in_handleType, out_handle));
+        return GetState().SQLAllocHandle(*this, in_handleType, out_handle);
     });
 }
 
@@ -396,14 +391,14 @@ SQLRETURN Connection::SQLGetConnectAttr(SQLINTEGER in_attribute,
     return Run("SQLGetConnectAttr", false, [&] {
         LogInfo("SQLGetConnectAttr", "Attribute: %s (%d)", ConnectionAttrTypes::GetName(in_attribute), in_attribute);
         GetState().SQLGetConnectAttr(*this, in_attribute, out_value, in_bufferLength, out_stringLength);
-        return WithWarnings(SQL_SUCCESS);
+        return SQLRETURN(SQL_SUCCESS);
     });
 }
 
 SQLRETURN Connection::SQLGetFunctions(SQLUSMALLINT in_functionId, SQLUSMALLINT* out_supported)
 {
     return Run("SQLGetFunctions", false,
-                      [&] { return WithWarnings(GetState().SQLGetFunctions(*this, in_functionId, out_supported)); });
+                      [&] { return GetState().SQLGetFunctions(*this, in_functionId, out_supported); });
 }
 
 SQLRETURN Connection::SQLGetInfoW(SQLUSMALLINT in_infoType,
@@ -414,7 +409,7 @@ SQLRETURN Connection::SQLGetInfoW(SQLUSMALLINT in_infoType,
     return Run("SQLGetInfoW", false, [&] {
         LogInfo("SQLGetInfoW", "InfoType: %s (%u)", InfoTypes::GetName(in_infoType), in_infoType);
         GetState().SQLGetInfoW(*this, in_infoType, out_value, in_bufferLength, out_stringLength);
-        return WithWarnings(SQL_SUCCESS);
+        return SQLRETURN(SQL_SUCCESS);
     });
 }
 
@@ -427,7 +422,7 @@ SQLRETURN Connection::SQLNativeSqlW(SQLWCHAR* in_statementText,
     return Run("SQLNativeSqlW", false, [&] {
         GetState().SQLNativeSqlW(*this, in_statementText, in_textLength, out_statementText, in_bufferLength,
                                  out_textLength);
-        return WithWarnings(SQL_SUCCESS);
+        return SQLRETURN(SQL_SUCCESS);
     });
 }
 

@@ -257,9 +257,6 @@ private:
     // ODBCHandle: the data-store connection's cancel goes once the calls it came for have ended.
     void ForgetCancel() override;
 
-    /// SQL_SUCCESS_WITH_INFO for SQL_SUCCESS when the running call posted a warning.
-    SQLRETURN WithWarnings(SQLRETURN in_result);
-
     /// Whether the connect in_session is still the connection's (GetSession).
     bool IsSession(uint64_t in_session);
 

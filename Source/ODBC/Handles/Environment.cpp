@@ -66,7 +66,7 @@ SQLRETURN Environment::SQLAllocHandle(SQLSMALLINT in_handleType, SQLHANDLE in_in
         {
             m_state = std::move(result.m_nextState);
         }
-        return WithWarnings(result.m_result);
+        return outcome.WithWarnings(result.m_result);
     }
     catch (...)
     {
@@ -87,7 +87,7 @@ SQLRETURN Environment::SQLEndTran(SQLSMALLINT in_completionType)
         {
             m_state = std::move(result.m_nextState);
         }
-        return WithWarnings(result.m_result);
+        return outcome.WithWarnings(result.m_result);
     }
     catch (...)
     {
@@ -140,7 +140,7 @@ SQLRETURN Environment::SQLGetEnvAttr(SQLINTEGER in_attribute,
     {
         LogAttribute("SQLGetEnvAttr", in_attribute);
         m_state->SQLGetEnvAttr(in_attribute, out_value, in_bufferLength, out_stringLength);
-        return WithWarnings(SQL_SUCCESS);
+        return outcome.WithWarnings(SQL_SUCCESS);
     }
     catch (const NoDataException&)
     {
@@ -162,7 +162,7 @@ SQLRETURN Environment::SQLSetEnvAttr(SQLINTEGER in_attribute, SQLPOINTER in_valu
     {
         LogAttribute("SQLSetEnvAttr", in_attribute);
         m_state->SQLSetEnvAttr(in_attribute, in_value, in_stringLength);
-        return WithWarnings(SQL_SUCCESS);
+        return outcome.WithWarnings(SQL_SUCCESS);
     }
     catch (...)
     {
@@ -274,11 +274,6 @@ SQLRETURN Environment::PostFailure(const char* in_method)
         // Posting never fails the call a second time.
     }
     return SQL_ERROR;
-}
-
-SQLRETURN Environment::WithWarnings(SQLRETURN in_result)
-{
-    return CallOutcome::WithWarnings(*m_diagnostics, in_result);
 }
 
 void Environment::LogEntrance(const char* in_method)

@@ -109,9 +109,6 @@ private:
     /// Posts the failure of member in_method and returns SQL_ERROR; never throws.
     SQLRETURN PostFailure(const char* in_method);
 
-    /// SQL_SUCCESS_WITH_INFO for SQL_SUCCESS when the running call posted a warning.
-    SQLRETURN WithWarnings(SQLRETURN in_result);
-
     void LogEntrance(const char* in_method);
     void LogAttribute(const char* in_method, SQLINTEGER in_attribute);
 

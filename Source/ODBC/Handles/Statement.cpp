@@ -228,7 +228,7 @@ SQLRETURN Statement::Run(const char* in_method, uint8_t in_traits, const char* i
             // A cancel that came while the call waited for its locks ends it before it begins.
             ThrowIfCanceled();
         }
-        result = WithWarnings(in_call());
+        result = outcome.WithWarnings(in_call());
     }
     catch (...)
     {
@@ -277,11 +277,6 @@ void Statement::ClearForCall()
     {
         GetDiagManager().Clear();
     }
-}
-
-SQLRETURN Statement::WithWarnings(SQLRETURN in_result)
-{
-    return CallOutcome::WithWarnings(*m_diagnostics, in_result);
 }
 
 SQLRETURN Statement::PostFailure(const char* in_method)
@@ -388,7 +383,7 @@ SQLRETURN Statement::SQLCancel()
     {
         LogEntrance(LOG_CLASS, "SQLCancel");
         SetState(m_state->SQLCancel());
-        return WithWarnings(SQL_SUCCESS);
+        return outcome.WithWarnings(SQL_SUCCESS);
     }
     catch (...)
     {
@@ -629,7 +624,7 @@ SQLRETURN Statement::SQLSetCursorNameW(SQLWCHAR* in_name, SQLSMALLINT in_nameLen
     try
     {
         m_connection->SetCursorNameForStatement(name, *this);
-        return WithWarnings(SQL_SUCCESS);
+        return outcome.WithWarnings(SQL_SUCCESS);
     }
     catch (...)
     {

@@ -324,9 +324,6 @@ private:
     // ODBCHandle: the data-store statement's cancel goes once the calls it came for have ended.
     void ForgetCancel() override;
 
-    /// SQL_SUCCESS_WITH_INFO for SQL_SUCCESS when the running call posted a warning.
-    SQLRETURN WithWarnings(SQLRETURN in_result);
-
     /// Posts and logs the exception being handled; SQL_ERROR.
     SQLRETURN PostFailure(const char* in_method);
 

@@ -209,7 +209,7 @@ TEST_F(DiagManagerTest, EachCallJudgesItsOutcomeByItsOwnRecords)
         m_diagnostics.PostWarning(DIAG_STRING_RIGHT_TRUNCATED_WARNING, ODBC_COMPONENT_ID, u"StrRightTruncWarn", -1, -1);
         warned.set_value();
         otherDone.get_future().wait();
-        runningResult = CallOutcome::UnlessError(m_diagnostics, CallOutcome::WithWarnings(m_diagnostics, SQL_SUCCESS));
+        runningResult = CallOutcome::UnlessError(m_diagnostics, call.WithWarnings(SQL_SUCCESS));
         runningWithError = CallOutcome::UnlessError(m_diagnostics, SQL_SUCCESS);
     });
     warned.get_future().wait();
@@ -219,9 +219,11 @@ TEST_F(DiagManagerTest, EachCallJudgesItsOutcomeByItsOwnRecords)
         EXPECT_EQ(std::vector<std::string>{"01004"}, SqlStates()) << "the running call's record was dropped";
         m_diagnostics.PostError(DIAG_CONNECTION_NOT_OPEN, ODBC_COMPONENT_ID, u"NoEstConn", -1, -1);
         EXPECT_EQ(SQL_ERROR, CallOutcome::UnlessError(m_diagnostics, SQL_SUCCESS));
-        EXPECT_EQ(SQL_SUCCESS, CallOutcome::WithWarnings(m_diagnostics, SQL_SUCCESS)) << "another call's warning";
+        EXPECT_EQ(SQL_SUCCESS, call.WithWarnings(SQL_SUCCESS)) << "another call's warning";
         // A frame within the call is the same call.
         const CallOutcome inner(m_diagnostics);
+        m_diagnostics.PostWarning(DIAG_GENERAL_WARNING, ODBC_COMPONENT_ID, u"GenErr", -1, -1);
+        EXPECT_EQ(SQL_SUCCESS_WITH_INFO, inner.WithWarnings(SQL_SUCCESS));
         EXPECT_EQ(SQL_ERROR, CallOutcome::UnlessError(m_diagnostics, SQL_SUCCESS));
         EXPECT_TRUE(m_diagnostics.HasCallRecordWithState(SqlState("08003")));
         EXPECT_FALSE(m_diagnostics.HasCallRecordWithState(SqlState("01004")));
@@ -230,7 +232,7 @@ TEST_F(DiagManagerTest, EachCallJudgesItsOutcomeByItsOwnRecords)
     }
     EXPECT_EQ(SQL_SUCCESS_WITH_INFO, runningResult) << "another call's error";
     EXPECT_EQ(SQL_SUCCESS, runningWithError);
-    EXPECT_EQ((std::vector<std::string>{"08003", "01004"}), SqlStates());
+    EXPECT_EQ((std::vector<std::string>{"08003", "01004", "01000"}), SqlStates());
     {
         const CallOutcome next(m_diagnostics);
         EXPECT_EQ(SQL_SUCCESS, CallOutcome::UnlessError(m_diagnostics, SQL_SUCCESS));
