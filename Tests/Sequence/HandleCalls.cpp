@@ -12,6 +12,11 @@ constexpr const char* IMPLICIT_NAMES[] = {"APD", "ARD", "IPD", "IRD"};
 constexpr SQLINTEGER IMPLICIT_ATTRIBUTES[] = {SQL_ATTR_APP_PARAM_DESC, SQL_ATTR_APP_ROW_DESC, SQL_ATTR_IMP_PARAM_DESC,
                                                SQL_ATTR_IMP_ROW_DESC};
 
+bool Succeeded(SQLRETURN in_code)
+{
+    return in_code == SQL_SUCCESS || in_code == SQL_SUCCESS_WITH_INFO;
+}
+
 /// Frees a statement slot's handle, if it holds one, and records it as freed.
 void FreeStatementSlot(SequenceCall& io_call, int in_slot)
 {
@@ -90,15 +95,49 @@ void ForgetConnectionsStatements(SequenceCall& io_call, int in_index)
     }
 }
 
+/// Disconnects the connection in_index; whether it went ahead. A disconnect is refused while a
+/// statement's call runs on another thread (HY010) or a transaction is open (25000): threads try
+/// again a few times, as an application closing a connection that other threads use does.
+bool Disconnect(SequenceCall& io_call, int in_index)
+{
+    const HandleArg connection = io_call.ConnectionAt(in_index);
+    const int tries = io_call.isShared ? 8 : 1;
+    SQLRETURN code = SQL_ERROR;
+    for (int attempt = 0; attempt < tries && !Succeeded(code); ++attempt)
+    {
+        code = io_call.odbc.SQLDisconnect(connection.value);
+        io_call.Done("SQLDisconnect", connection, connection.name, code);
+    }
+    if (Succeeded(code))
+    {
+        io_call.pool.connections[in_index].isConnected = false;
+        ForgetConnectionsStatements(io_call, in_index);
+    }
+    return Succeeded(code);
+}
+
+/// Connects the connection in_index with the store's connection string as MakeText passes it.
+/// Connecting a connection that is connected fails; one that is not connects with the whole
+/// string, whatever other threads' calls on it and its handles meet meanwhile.
+void ConnectChecked(SequenceCall& io_call, int in_index)
+{
+    const bool wasConnected = io_call.pool.connections[in_index].isConnected;
+    bool isWhole = false;
+    const SQLRETURN code = Connect(io_call, in_index, io_call.in.OneIn(2), false, &isWhole);
+    if (wasConnected && code != SQL_ERROR)
+    {
+        io_call.Fail("a connected connection connected again");
+    }
+    if (!wasConnected && isWhole && !Succeeded(code))
+    {
+        io_call.Fail("a disconnected connection did not connect with the store's connection string");
+    }
+}
+
 /// The SQLSTATE buffer of the diagnostics functions: six characters.
 void* StateBuffer(SequenceCall& io_call, bool in_isWide)
 {
     return io_call.in.OneIn(8) ? nullptr : io_call.Buffer(6 * (in_isWide ? sizeof(SQLWCHAR) : 1), "SQLGetDiagRec state");
-}
-
-bool Succeeded(SQLRETURN in_code)
-{
-    return in_code == SQL_SUCCESS || in_code == SQL_SUCCESS_WITH_INFO;
 }
 
 HandleArg AnyHandle(SequenceCall& io_call)
@@ -266,40 +305,25 @@ void FreeDescriptor(SequenceCall& io_call)
 void Reconnect(SequenceCall& io_call)
 {
     const int index = io_call.isShared && io_call.in.OneIn(3) ? 1 : 0;
-    const HandleArg connection = io_call.ConnectionAt(index);
-    ConnectionSlot& slot = io_call.pool.connections[index];
+    const ConnectionSlot& slot = io_call.pool.connections[index];
     // Threads take these steps one at a time, the other calls running beside them, so that each
-    // knows whether its connection is connected.
+    // knows whether its connection is connected. They go round up to four times in a row, as a
+    // pool recycling its connection does: the allocations that a connect sets off on the other
+    // threads meet the disconnect and the connect after it.
     std::lock_guard<std::mutex> lock(io_call.pool.reconnectLock);
-    if (slot.isConnected && io_call.in.OneIn(2))
+    const uint32_t rounds = io_call.isShared ? 1 + io_call.in.Below(4) : 1;
+    for (uint32_t round = 0; round < rounds; ++round)
     {
-        // Refused while a statement's call runs on another thread (HY010) or a transaction is
-        // open (25000).
-        const SQLRETURN code = io_call.odbc.SQLDisconnect(connection.value);
-        io_call.Done("SQLDisconnect", connection, connection.name, code);
-        if (Succeeded(code))
+        if (slot.isConnected && io_call.in.OneIn(2))
         {
-            slot.isConnected = false;
-            ForgetConnectionsStatements(io_call, index);
+            Disconnect(io_call, index);
+            // Mostly the application connects again at once; now and then it calls on meanwhile.
+            if (slot.isConnected || io_call.in.OneIn(4))
+            {
+                return;
+            }
         }
-        // Mostly the application connects again at once; now and then it calls on meanwhile.
-        if (slot.isConnected || io_call.in.OneIn(4))
-        {
-            return;
-        }
-    }
-    // Connecting a connection that is connected fails; one that is not connects with the whole
-    // connection string, whatever other threads' calls on it and its handles meet meanwhile.
-    const bool wasConnected = slot.isConnected;
-    bool isWhole = false;
-    const SQLRETURN code = Connect(io_call, index, io_call.in.OneIn(2), false, &isWhole);
-    if (wasConnected && code != SQL_ERROR)
-    {
-        io_call.Fail("a connected connection connected again");
-    }
-    if (!wasConnected && isWhole && !Succeeded(code))
-    {
-        io_call.Fail("a disconnected connection did not connect with the store's connection string");
+        ConnectChecked(io_call, index);
     }
 }
 

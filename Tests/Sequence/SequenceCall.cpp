@@ -60,7 +60,7 @@ HandleArg SequenceCall::Statement()
     m_currentStatement = slot;
     // A freed statement is passed now and then; mostly it is allocated again first, as an
     // application allocates a statement when it needs one.
-    if (StatementOf(slot).value == SQL_NULL_HANDLE && IsConnected(slot) && !in.OneIn(8))
+    if (StatementOf(slot).value == SQL_NULL_HANDLE && MayAllocateInto(slot) && !in.OneIn(8))
     {
         AllocateStatementInto(*this, slot);
     }
@@ -72,7 +72,7 @@ HandleArg SequenceCall::OtherStatement(const HandleArg& in_statement)
     const int from = in_statement.statement >= 0 ? in_statement.statement : m_currentStatement;
     const int slots = StatementSlots();
     const int slot = (from + 1 + static_cast<int>(in.Below(static_cast<uint32_t>(slots - 1)))) % slots;
-    if (StatementOf(slot).value == SQL_NULL_HANDLE && IsConnected(slot) && !in.OneIn(8))
+    if (StatementOf(slot).value == SQL_NULL_HANDLE && MayAllocateInto(slot) && !in.OneIn(8))
     {
         AllocateStatementInto(*this, slot);
     }

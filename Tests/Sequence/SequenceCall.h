@@ -100,8 +100,13 @@ public:
     HandleArg OtherStatement(const HandleArg& in_statement);
     /// Whether an explicit descriptor slot holds no handle now.
     bool IsFreedDescriptor(int in_slot);
-    /// Whether the connection of a statement slot is connected.
-    bool IsConnected(int in_slot) const { return pool.connections[SequencePool::ConnectionOf(in_slot)].isConnected; }
+    /// Whether a freed statement slot is worth allocating into when next used: when its
+    /// connection is connected, and always for threads sharing the handles, one of which may be
+    /// connecting it (an allocation beside a connect is what they are to meet).
+    bool MayAllocateInto(int in_slot) const
+    {
+        return isShared || pool.connections[SequencePool::ConnectionOf(in_slot)].isConnected;
+    }
     /// A handle whose validity is unsure when other threads share it.
     Validity Live() const { return isShared ? Validity::UNSURE : Validity::VALID; }
 
