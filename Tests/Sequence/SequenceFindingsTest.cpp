@@ -272,4 +272,28 @@ TEST_F(SequenceFindingsTest, CatalogFunctionWhileItsStatementChangesItsMetadataI
     setter.join();
 }
 
+TEST_F(SequenceFindingsTest, AFetchRefusedWhileReadingTheBindingsLeavesNoneOfThemBehind)
+{
+    // A fetch through an explicit row descriptor is refused at its second bound column (no GUID
+    // from a number), having read the first; the statement takes its own row descriptor again, whose
+    // bindings the cursor had read before, and the explicit one's records go. The next fetch must
+    // not write through the first column's record.
+    SQLHDESC explicitRows = SQL_NULL_HANDLE;
+    ASSERT_EQ(odbc.SQLAllocHandle(SQL_HANDLE_DESC, m_connection, &explicitRows), SQL_SUCCESS);
+    ASSERT_EQ(ExecDirect(s1, "select orders"), SQL_SUCCESS);
+    ASSERT_EQ(odbc.SQLFetch(s1), SQL_SUCCESS);
+    ASSERT_EQ(odbc.SQLSetStmtAttr(s1, SQL_ATTR_APP_ROW_DESC, explicitRows, SQL_IS_POINTER), SQL_SUCCESS);
+    SQLINTEGER id = 0;
+    SQLGUID guid{};
+    ASSERT_EQ(odbc.SQLBindCol(s1, 1, SQL_C_SLONG, &id, sizeof id, nullptr), SQL_SUCCESS);
+    ASSERT_EQ(odbc.SQLBindCol(s1, 3, SQL_C_GUID, &guid, sizeof guid, nullptr), SQL_SUCCESS);
+    ASSERT_EQ(odbc.SQLFetch(s1), SQL_ERROR);
+    EXPECT_EQ(State(SQL_HANDLE_STMT, s1), "07006");
+    ASSERT_EQ(odbc.SQLSetStmtAttr(s1, SQL_ATTR_APP_ROW_DESC, SQL_NULL_HANDLE, SQL_IS_POINTER), SQL_SUCCESS);
+    ASSERT_EQ(odbc.SQLFreeHandle(SQL_HANDLE_DESC, explicitRows), SQL_SUCCESS);
+    id = -1;
+    EXPECT_EQ(odbc.SQLFetch(s1), SQL_SUCCESS);
+    EXPECT_EQ(id, -1) << "the fetch wrote through a binding of the freed descriptor";
+}
+
 } // namespace

@@ -111,6 +111,10 @@ SQLRETURN ForwardCursor::FetchRows(SQLSMALLINT in_orientation,
     // descriptor rebound it, or the statement took another descriptor.
     if (io_ard.GetBindingsVersion() != m_bindingsVersion)
     {
+        // Until they are read whole the bindings are no descriptor's: a conversion refused
+        // halfway leaves records of this one behind, which a later fetch through a descriptor
+        // of the old version (the statement's own again, say) must read afresh.
+        m_bindingsVersion = NO_BINDINGS;
         m_isRebuildNeeded = true;
         BuildBindings(io_ard);
         m_bindingsVersion = io_ard.GetBindingsVersion();

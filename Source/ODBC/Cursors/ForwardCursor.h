@@ -166,9 +166,12 @@ private:
     /// Whether column in_column is read in pieces into a buffer of C type in_cType.
     bool IsReadInParts(uint16_t in_column, int16_t in_cType) const;
 
-    /// The version of the ARD's bindings that m_boundColumns and the converters were made for
-    /// (0: none yet). The records they point to live until the version changes.
-    uint64_t m_bindingsVersion = 0;
+    /// No descriptor's version: the bindings are not read yet, or not read whole.
+    static constexpr uint64_t NO_BINDINGS = 0;
+
+    /// The version of the ARD's bindings that m_boundColumns and the converters were made for.
+    /// The records they point to live until the version changes.
+    uint64_t m_bindingsVersion = NO_BINDINGS;
     std::vector<BoundColumn> m_boundColumns;
     std::vector<ColumnConverters> m_fetchConverters;
     std::vector<ColumnConverters> m_getDataConverters;
