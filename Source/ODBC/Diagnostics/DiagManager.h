@@ -182,8 +182,9 @@ public:
 
     int64_t GetRecordCount();
 
-    /// Whether the records hold an error or a warning, whichever call posted it. A call's return
-    /// code comes from its own records instead (CallOutcome).
+    /// Whether an error or a warning was posted since the last Clear (a refusal posted beside
+    /// aside), whichever call posted it. A call's return code comes from its own records instead
+    /// (CallOutcome).
     bool HasError();
     bool HasWarning() { return m_hasWarning; }
 
