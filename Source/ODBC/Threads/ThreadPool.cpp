@@ -33,7 +33,9 @@ void ThreadPool::PostTask(ITask* in_task)
 {
     CriticalSectionLock lock(m_condition);
     m_tasks.push_back(in_task);
-    if (m_idleCount == 0)
+    // An idle worker woken for an earlier post may not have taken its task yet: each queued task
+    // needs an idle worker of its own, or it would wait for a call that may run long.
+    if (m_tasks.size() > static_cast<size_t>(m_idleCount))
     {
         // Room first, so that a started thread is always kept for joining. The new worker waits
         // for the pool lock until this post has released it.

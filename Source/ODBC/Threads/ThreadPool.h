@@ -16,7 +16,8 @@ namespace ODBC {
 class ITask;
 
 /// The workers that run asynchronous calls. Tasks run in the order they were posted; a task
-/// that finds no idle worker starts a new one (there is no upper bound), otherwise it wakes one.
+/// that finds no idle worker left for it (each queued task takes one) starts a new one (there is
+/// no upper bound), otherwise it wakes one.
 /// Workers stay until the last user releases the pool: that stops it, after every queued task
 /// has run, and waits until every worker has exited. A later post starts new workers.
 class ThreadPool

@@ -97,6 +97,28 @@ TEST(ThreadPoolTest, APostWakesAnIdleWorkerInsteadOfStartingOne)
     pool.Release();
 }
 
+// Two posts in a row find one idle worker: the first wakes it, and the second, finding it
+// taken before it has dequeued anything, starts a worker of its own rather than wait behind a
+// call that may run long (here, one that waits for the second).
+TEST(ThreadPoolTest, PostsInARowNeverShareOneIdleWorker)
+{
+    ThreadPool pool;
+    pool.AddRef();
+    std::atomic<int> done{0};
+    FunctionTask warmUp([&] { ++done; });
+    pool.PostTask(&warmUp);
+    ASSERT_TRUE(Eventually([&] { return done == 1 && pool.GetIdleCount() == 1; }));
+    std::atomic<bool> isSecondRun{false};
+    std::atomic<bool> didFirstSeeSecond{false};
+    FunctionTask first([&] { didFirstSeeSecond = Eventually([&] { return isSecondRun.load(); }); });
+    FunctionTask second([&] { isSecondRun = true; });
+    pool.PostTask(&first);
+    pool.PostTask(&second);
+    pool.Release();
+    EXPECT_TRUE(didFirstSeeSecond);
+    EXPECT_TRUE(isSecondRun);
+}
+
 TEST(ThreadPoolTest, TheLastReleaseReturnsOnlyOnceEveryQueuedTaskHasRun)
 {
     ThreadPool pool;
