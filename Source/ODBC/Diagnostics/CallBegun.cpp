@@ -25,9 +25,19 @@ CallBegun::CallBegun() : m_outer(t_begun)
     t_begun = s_posts.load(std::memory_order_acquire);
 }
 
+CallBegun::CallBegun(uint64_t in_begun) : m_outer(t_begun)
+{
+    t_begun = in_begun;
+}
+
 CallBegun::~CallBegun()
 {
     t_begun = m_outer;
+}
+
+uint64_t CallBegun::Current()
+{
+    return t_begun;
 }
 
 uint64_t CallBegun::NextPost()

@@ -14,10 +14,18 @@ class CallBegun
 {
 public:
     CallBegun();
+
+    /// Marks the calling thread's call as begun when in_begun (Current) was read: a task that a
+    /// worker runs began with the call that started it.
+    explicit CallBegun(uint64_t in_begun);
+
     ~CallBegun();
 
     CallBegun(const CallBegun&) = delete;
     CallBegun& operator=(const CallBegun&) = delete;
+
+    /// When the calling thread's call began, for a task it starts.
+    static uint64_t Current();
 
     /// A new mark for a record posted beside, later than every call begun so far.
     static uint64_t NextPost();

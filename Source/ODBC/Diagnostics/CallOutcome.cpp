@@ -21,9 +21,14 @@ uint64_t CallOutcome::GetNumber()
 {
     if (m_number == 0)
     {
-        m_number = s_numbers.fetch_add(1, std::memory_order_relaxed) + 1;
+        m_number = NewNumber();
     }
     return m_number;
+}
+
+uint64_t CallOutcome::NewNumber()
+{
+    return s_numbers.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 void CallOutcome::EndCall()

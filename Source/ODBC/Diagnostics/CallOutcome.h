@@ -16,11 +16,24 @@ class DiagManager;
 /// that is still running survive the Clear of a call that begins beside it (DiagManager::Clear).
 /// A frame made within another for the same diagnostics (a statement's execution within its
 /// connection's frame) is part of the same call. Every call makes one: what it does is inline.
+///
+/// An asynchronous call is one call from its start to its collection, on whichever thread it
+/// runs: its number comes from DiagManager::BeginCall when the task is made, the worker that runs
+/// it and the call that collects it resume it by that number, and it ends when the task goes
+/// (DiagManager::EndCall), so that its records are its own until its caller has read them.
 class CallOutcome
 {
 public:
-    explicit CallOutcome(DiagManager& io_diagnostics)
-        : m_diagnostics(io_diagnostics), m_outer(s_innermost), m_owner(FindFrom(s_innermost, io_diagnostics))
+    explicit CallOutcome(DiagManager& io_diagnostics) : CallOutcome(io_diagnostics, 0) {}
+
+    /// The frame of the call numbered in_number (0 for a new call), which began elsewhere and
+    /// does not end with this frame.
+    CallOutcome(DiagManager& io_diagnostics, uint64_t in_number)
+        : m_diagnostics(io_diagnostics),
+          m_outer(s_innermost),
+          m_owner(FindFrom(s_innermost, io_diagnostics)),
+          m_number(in_number),
+          m_isResumed(in_number != 0)
     {
         if (m_owner == nullptr)
         {
@@ -34,7 +47,7 @@ public:
         if (m_owner == this)
         {
             s_innermost = m_outer;
-            if (m_number != 0)
+            if (m_number != 0 && !m_isResumed)
             {
                 EndCall();
             }
@@ -73,6 +86,9 @@ private:
     /// The number that marks the call's records, given at its first post.
     uint64_t GetNumber();
 
+    /// A number no call has had.
+    static uint64_t NewNumber();
+
     /// Tells the diagnostics that the call, which posted there, has ended.
     void EndCall();
 
@@ -85,7 +101,9 @@ private:
     CallOutcome* m_outer;
     /// This frame, or the outer one of the same call.
     CallOutcome* m_owner;
-    uint64_t m_number = 0;
+    uint64_t m_number;
+    /// Whether the call began elsewhere (a task's): its end is not this frame's.
+    const bool m_isResumed;
     bool m_hasError = false;
     bool m_hasWarning = false;
 };

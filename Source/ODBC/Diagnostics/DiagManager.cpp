@@ -177,31 +177,14 @@ void DiagManager::PostError(const ErrorException& in_exception)
 void DiagManager::PostErrorBeside(const ErrorException& in_exception)
 {
     CriticalSectionLock lock(m_lock);
-    // The record of an earlier refusal goes: each is the one record of its own call.
-    DropBeside();
+    // The refused call begins as any call does, but its refusal may come inside its own frame,
+    // after what that frame posted.
+    DropRecords(true);
     const bool hadError = m_hasError;
     PostError(in_exception);
     m_records.back()->m_besidePost = CallBegun::NextPost();
     m_hasError = hadError;
     m_hasKeptRecord = true;
-}
-
-void DiagManager::ClearBeside()
-{
-    if (m_hasKeptRecord)
-    {
-        CriticalSectionLock lock(m_lock);
-        DropBeside();
-        m_hasKeptRecord = !m_records.empty();
-    }
-}
-
-void DiagManager::DropBeside()
-{
-    const auto beside = std::stable_partition(m_records.begin(), m_records.end(),
-                                              [](const std::unique_ptr<DiagRecord>& in_record) { return !in_record->IsBeside(); });
-    std::move(beside, m_records.end(), std::back_inserter(m_spareRecords));
-    m_records.erase(beside, m_records.end());
 }
 
 void DiagManager::PostError(const SqlState& in_sqlState,
@@ -381,7 +364,7 @@ void DiagManager::SetLocale(const std::string& in_locale)
     m_truncationMessage = std::make_shared<const orvik_wstring>(std::move(message));
 }
 
-void DiagManager::DropRecords()
+void DiagManager::DropRecords(bool in_keepsOwn)
 {
     CriticalSectionLock lock(m_lock);
     if (!m_hasError && !m_hasWarning && !m_hasKeptRecord)
@@ -390,20 +373,14 @@ void DiagManager::DropRecords()
     }
     CallOutcome* own = CallOutcome::Find(*this);
     const uint64_t ownNumber = own != nullptr ? own->m_number : 0;
-    if (own != nullptr)
+    if (own != nullptr && !in_keepsOwn)
     {
         own->m_hasError = false;
         own->m_hasWarning = false;
     }
-    // A refusal posted since the clearing call began is one it caused while it waited for its
-    // locks: it stays for the refused caller to read. So do the records of a call that still runs
-    // beside this one, which it reports when it returns.
     const auto kept = std::stable_partition(m_records.begin(), m_records.end(),
                                             [&](const std::unique_ptr<DiagRecord>& in_record)
-                                            {
-                                                return (in_record->IsBeside() && !CallBegun::IsBefore(in_record->m_besidePost))
-                                                       || IsOfOtherRunningCall(*in_record, ownNumber);
-                                            });
+                                            { return IsKept(*in_record, ownNumber, in_keepsOwn); });
     for (auto record = kept; record != m_records.end(); ++record)
     {
         // A shared text is let go at once, so that an old locale's text does not linger.
@@ -419,10 +396,25 @@ void DiagManager::DropRecords()
     m_hasKeptRecord = !m_records.empty();
 }
 
-bool DiagManager::IsOfOtherRunningCall(const DiagRecord& in_record, uint64_t in_own) const
+// A refusal posted since the clearing call began is one it caused while it waited for its locks:
+// it stays for the refused caller to read. So do the records of a call that still runs beside
+// this one (an asynchronous call until it is collected among them), which it reports when it
+// returns.
+bool DiagManager::IsKept(const DiagRecord& in_record, uint64_t in_own, bool in_keepsOwn) const
 {
-    return in_record.m_call != 0 && in_record.m_call != in_own
-           && std::find(m_runningCalls.begin(), m_runningCalls.end(), in_record.m_call) != m_runningCalls.end();
+    if (in_record.IsBeside() && !CallBegun::IsBefore(in_record.m_besidePost))
+    {
+        return true;
+    }
+    if (in_record.m_call == 0)
+    {
+        return false;
+    }
+    if (in_record.m_call == in_own)
+    {
+        return in_keepsOwn;
+    }
+    return std::find(m_runningCalls.begin(), m_runningCalls.end(), in_record.m_call) != m_runningCalls.end();
 }
 
 void DiagManager::NotePosted(DiagRecord& io_record, bool in_isError)
@@ -440,6 +432,14 @@ void DiagManager::NotePosted(DiagRecord& io_record, bool in_isError)
     }
     io_record.m_call = call->m_number;
     (in_isError ? call->m_hasError : call->m_hasWarning) = true;
+}
+
+uint64_t DiagManager::BeginCall()
+{
+    const uint64_t number = CallOutcome::NewNumber();
+    CriticalSectionLock lock(m_lock);
+    m_runningCalls.push_back(number);
+    return number;
 }
 
 void DiagManager::EndCall(uint64_t in_call)

@@ -133,19 +133,32 @@ public:
     {
         if (m_hasError || m_hasWarning || m_hasKeptRecord)
         {
-            DropRecords();
+            DropRecords(false);
         }
     }
 
-    /// Posts in_exception as an error beside the records of a call that may be running on the
-    /// handle on another thread (a free refused because of it): readers see the record at once,
-    /// the running call, which judges its outcome by what it posted, does not; the next call's
-    /// Clear drops it.
+    /// Posts in_exception, a refusal, as the one record of the call it refused, beside the records
+    /// of a call still running on the handle (the call that caused the refusal, on another thread,
+    /// or an asynchronous call not yet collected): the records of calls that have ended go first,
+    /// as at the start of any call, but for the calling thread's own. Readers see the refusal at
+    /// once; the running call, which judges its outcome by what it posted, does not; a call that
+    /// began before it, and may still wait for its locks, keeps it when it clears, and the next
+    /// call's Clear drops it.
     void PostErrorBeside(const Support::ErrorException& in_exception);
 
-    /// Drops the record posted beside, if any, and keeps the others: a collected task's records
-    /// are its call's.
-    void ClearBeside();
+    /// Drops the records of the calls that have ended, as Clear does, but keeps those of the
+    /// calling thread's own call: the call that collects an asynchronous call (resuming it,
+    /// CallOutcome) keeps the records that call posted, and nothing of the calls refused while it
+    /// ran.
+    void DropEndedCalls() { DropRecords(true); }
+
+    /// A number for a call that begins now and that a task runs on another thread: its records
+    /// are a running call's, which no other call's Clear drops, until EndCall.
+    uint64_t BeginCall();
+
+    /// The call numbered in_call, which posted here or began with BeginCall, has ended: its
+    /// records go at the next Clear.
+    void EndCall(uint64_t in_call);
 
     /// SQLGetDiagField(W): a header field whatever in_recNumber is, otherwise a field of record
     /// in_recNumber (from 1); texts in the driver manager's encoding with lengths in bytes.
@@ -195,24 +208,21 @@ public:
 private:
     friend class CallOutcome;
 
-    /// Clear's work once a record or flag is there, under the lock.
-    void DropRecords();
+    /// Clear's work once a record or flag is there, under the lock; the records of the calling
+    /// thread's call stay when in_keepsOwn.
+    void DropRecords(bool in_keepsOwn);
 
     /// Marks in_record, just posted, as the calling thread's call's and sets the flags.
     void NotePosted(DiagRecord& io_record, bool in_isError);
-
-    /// The call numbered in_call, which posted here, has ended: its records go at the next Clear.
-    void EndCall(uint64_t in_call);
 
     /// Whether a record that in_isChosen accepts has SQLSTATE in_sqlState.
     template <typename Choice>
     bool HasChosenRecordWithState(const Support::SqlState& in_sqlState, Choice in_isChosen);
 
-    /// Whether in_record belongs to a call still running other than the one numbered in_own.
-    bool IsOfOtherRunningCall(const DiagRecord& in_record, uint64_t in_own) const;
-
-    /// Moves the record posted beside to the spare ones. Called under the lock.
-    void DropBeside();
+    /// Whether in_record stays at a clear made by the call numbered in_own (0 for none): a
+    /// refusal posted since that call began, a record of another call still running, or, when
+    /// in_keepsOwn, one of its own.
+    bool IsKept(const DiagRecord& in_record, uint64_t in_own, bool in_keepsOwn) const;
 
     /// A record to fill, reused when one is spare, placed after the active records. Called
     /// under the lock.
@@ -284,7 +294,8 @@ private:
     std::atomic<bool> m_hasWarning{false};
     // Whether records stayed at the last Clear (posted beside, or by calls still running).
     std::atomic<bool> m_hasKeptRecord{false};
-    // The calls that posted here and still run (CallOutcome numbers), under m_lock.
+    // The calls that posted here, or began here as tasks, and still run (CallOutcome numbers),
+    // under m_lock.
     std::vector<uint64_t> m_runningCalls;
     bool m_isSorted = false;
     // SQL_OV_ODBC3_80 until the environment's version is set.

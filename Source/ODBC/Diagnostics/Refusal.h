@@ -18,8 +18,8 @@ class DiagManager;
 /// it would take away: a free or a disconnect that meets a call, any function but the pending one
 /// on a handle whose asynchronous call is not yet collected, an environment freed with its
 /// connections. However it is raised, it is posted beside the records of the call it met
-/// (DiagManager::PostErrorBeside): readers see it, that call keeps its outcome and records, and
-/// the next call's Clear drops it.
+/// (DiagManager::PostErrorBeside): readers see it with nothing of the calls that have ended, that
+/// call keeps its outcome and records, and the next call's Clear drops it.
 class Refusal : public Support::ErrorException
 {
 public:

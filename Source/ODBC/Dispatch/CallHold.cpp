@@ -2,6 +2,7 @@
 
 #include "ODBC/Descriptors/Descriptor.h"
 #include "ODBC/Diagnostics/DiagManager.h"
+#include "ODBC/Driver/StepHook.h"
 #include "ODBC/Handles/Connection.h"
 #include "ODBC/Handles/Statement.h"
 
@@ -31,7 +32,11 @@ CallHold::CallHold(ODBCHandle* io_counted,
                    CriticalSection& io_callLock,
                    CriticalSection& io_postLock,
                    DiagManager& io_diagnostics)
-    : m_count(io_counted), m_hold(io_callLock), m_postLock(io_postLock), m_diagnostics(io_diagnostics)
+    : m_count(io_counted),
+      m_hold(io_callLock),
+      m_postLock(io_postLock),
+      m_diagnostics(io_diagnostics),
+      m_outcome(io_diagnostics)
 {
 }
 
@@ -41,6 +46,11 @@ CallHold::Count::Count(ODBCHandle* io_handle)
     {
         m_counted.emplace(*io_handle);
     }
+}
+
+void CallHold::ReportConverted()
+{
+    StepHook::ReportStep("OutputConverted");
 }
 
 void CallHold::PostOnly(const ErrorException& in_exception)

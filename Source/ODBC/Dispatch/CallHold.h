@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ODBC/Diagnostics/CallOutcome.h"
 #include "ODBC/Dispatch/WideOutputString.h"
 #include "ODBC/Handles/ODBCHandle.h"
 #include "Support/CriticalSectionLock.h"
@@ -30,7 +31,10 @@ class Statement;
 /// on another thread nor a cancel that finds no call begins between the member's end and what is
 /// posted after it; a post also takes the lock under which a connection's calls clear their
 /// diagnostics, which a call that skips the connection-wide lock takes alone. What is posted so
-/// lands in this call's records only, and no other call clears it or reports it as its own.
+/// lands in this call's records only, and no other call clears it or reports it as its own: the
+/// hold is the call's frame on the handle's diagnostics (CallOutcome), which the member's frame
+/// joins, so that the records posted after the member's end, while the hold converts its outputs,
+/// are a running call's until the hold ends.
 class CallHold
 {
 public:
@@ -46,7 +50,8 @@ public:
     CallHold(const CallHold&) = delete;
     CallHold& operator=(const CallHold&) = delete;
 
-    /// WideOutputString::Deliver, its warning posted on the handle's diagnostics.
+    /// WideOutputString::Deliver, its warning posted on the handle's diagnostics; then the step
+    /// "OutputConverted", at which a host may hold the call before it returns.
     template <typename Length>
     SQLRETURN Deliver(WideOutputString& io_output,
                       SQLRETURN in_result,
@@ -54,14 +59,21 @@ public:
                       int64_t in_bufferLength,
                       Length* io_length)
     {
-        Support::CriticalSectionLock post(m_postLock);
-        return io_output.Deliver(in_result, out_buffer, in_bufferLength, io_length, m_diagnostics);
+        SQLRETURN result = SQL_ERROR;
+        {
+            Support::CriticalSectionLock post(m_postLock);
+            result = io_output.Deliver(in_result, out_buffer, in_bufferLength, io_length, m_diagnostics);
+        }
+        ReportConverted();
+        return result;
     }
 
     /// Makes in_exception the handle's one record.
     void PostOnly(const Support::ErrorException& in_exception);
 
 private:
+    static void ReportConverted();
+
     CallHold(ODBCHandle* io_counted,
              Support::CriticalSection& io_callLock,
              Support::CriticalSection& io_postLock,
@@ -81,6 +93,7 @@ private:
     Support::CriticalSectionLock m_hold;
     Support::CriticalSection& m_postLock;
     DiagManager& m_diagnostics;
+    const CallOutcome m_outcome;
 };
 
 } // namespace ODBC

@@ -1,6 +1,7 @@
 #include "ODBC/Dispatch/Dispatcher.h"
 
 #include "ODBC/Diagnostics/CallBegun.h"
+#include "ODBC/Diagnostics/CallOutcome.h"
 #include "ODBC/Diagnostics/DiagManager.h"
 #include "ODBC/Diagnostics/Refusal.h"
 #include "ODBC/Dispatch/CInterface.h"
@@ -132,9 +133,14 @@ SQLRETURN Dispatcher::Run(const char* in_functionName,
 
 SQLRETURN Dispatcher::Collect(ODBCHandle& io_handle, ODBCTask& io_task, void* io_args, const Operations& in_operations)
 {
+    // The collecting call takes the task's call over: the task's records stay its own, and what
+    // the calls refused while it ran left goes.
+    DiagManager& diagnostics = in_operations.m_getDiagnostics(io_handle);
+    const CallOutcome call(diagnostics, io_task.GetCallNumber());
     SQLRETURN result = SQL_ERROR;
     try
     {
+        diagnostics.DropEndedCalls();
         result = in_operations.m_collect(io_task, io_args);
     }
     catch (...)
@@ -143,8 +149,6 @@ SQLRETURN Dispatcher::Collect(ODBCHandle& io_handle, ODBCTask& io_task, void* io
         io_handle.SetPendingTask(nullptr);
         throw;
     }
-    // The records are the task's call's: a refusal posted beside them meanwhile was answered.
-    in_operations.m_getDiagnostics(io_handle).ClearBeside();
     io_handle.SetPendingTask(nullptr);
     return result;
 }

@@ -53,8 +53,9 @@ public:
     /// with a pending task of another function, refuses the call (Refusal, nothing else looked at
     /// or changed); reports a pending task of this function that is still running
     /// (SQL_STILL_EXECUTING) or collects a finished one (its result; the task is then deleted and
-    /// the diagnostics it posted stay); else, for a handle in asynchronous mode and a function that
-    /// may run as a task, clears the diagnostics, installs a new task, queues it and returns
+    /// the records it posted are the handle's, none of the refusals posted meanwhile); else, for a
+    /// handle in asynchronous mode and a function that may run as a task, clears the diagnostics,
+    /// installs a new task, queues it and returns
     /// SQL_STILL_EXECUTING (a task that cannot be queued is removed again); else makes the call
     /// and returns its result. Whatever escapes becomes the handle's one record and SQL_ERROR.
     /// Tasks run on the module's worker pool.

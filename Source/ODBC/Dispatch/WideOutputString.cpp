@@ -93,8 +93,9 @@ bool WideOutputString::Convert(SQLPOINTER out_buffer, int64_t in_bufferLength, i
 
 SQLRETURN WideOutputString::ReportCut(SQLRETURN in_result, DiagManager& io_diagnostics)
 {
-    // A text the wide call already cut is one truncation, reported once.
-    if (!io_diagnostics.HasRecordWithState(SqlState("01004")))
+    // A text the wide call already cut is one truncation, reported once; another call's cut on
+    // the same handle is not this one's.
+    if (!io_diagnostics.HasCallRecordWithState(SqlState("01004")))
     {
         io_diagnostics.PostWarning(DIAG_STRING_RIGHT_TRUNCATED_WARNING, ODBC_COMPONENT_ID, u"StrRightTruncWarn", -1, -1);
     }

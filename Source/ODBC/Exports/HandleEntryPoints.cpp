@@ -1,7 +1,7 @@
 // The exported ODBC functions that call one method of a handle object on the caller's thread,
 // the allocation and freeing of handles, and the functions with routes of their own: SQLEndTran,
-// SQLCancel, SQLCancelHandle and SQLCopyDesc. None of them takes a lock of its own or looks at a
-// pending asynchronous task.
+// SQLCancel, SQLCancelHandle and SQLCopyDesc. None of them takes a lock of its own; those on a
+// connection or statement refuse beside a pending asynchronous task, as the dispatched ones do.
 
 // unixODBC's declarations fix the signatures and, seen first, make the functions visible;
 // the version script exports them.
@@ -172,6 +172,12 @@ SQLRETURN AllocateHandle(SQLSMALLINT in_handleType, SQLHANDLE in_input, SQLHANDL
             return SQL_INVALID_HANDLE;
         }
         Connection& parent = *static_cast<Connection*>(connection.GetObject());
+        // A call on the connection as any other: refused beside an asynchronous call there that
+        // is not yet collected, whose records it leaves alone.
+        if (parent.HasPendingTask())
+        {
+            return NullOnError(Refusal::Post(parent.GetDiagManager(), nullptr, LOG_CLASS, "SQLAllocHandle"), out_handle);
+        }
         return NullOnError(parent.SQLAllocHandle(in_handleType, out_handle), out_handle);
     }
     default:

@@ -62,19 +62,6 @@ bool CloseAll(HandleClosing& io_closing, const std::vector<HandleSlot*>& in_slot
     });
 }
 
-bool HasPendingTask(SQLSMALLINT in_handleType, void* in_object)
-{
-    switch (in_handleType)
-    {
-    case SQL_HANDLE_DBC:
-        return static_cast<Connection*>(in_object)->HasPendingTask();
-    case SQL_HANDLE_STMT:
-        return static_cast<Statement*>(in_object)->HasPendingTask();
-    default:
-        return false;
-    }
-}
-
 DiagManager& DiagnosticsOf(SQLSMALLINT in_handleType, void* in_object)
 {
     switch (in_handleType)
@@ -511,9 +498,9 @@ SQLRETURN HandleFree::PostCurrentFailure(SQLSMALLINT in_handleType,
         return FailurePoster::LogCurrentFailure(io_log, in_class, in_method);
     }
     DiagManager& diagnostics = DiagnosticsOf(in_handleType, in_claim.GetObject());
-    // A refusal goes beside the records of the call it met; the records of a task not yet
-    // collected are its call's, and another failure goes beside them too.
-    if (!Refusal::IsCurrent() && !HasPendingTask(in_handleType, in_claim.GetObject()))
+    // A refusal goes beside the records of the call it met; another failure clears first, which
+    // keeps those of a call still running, a task not yet collected among them.
+    if (!Refusal::IsCurrent())
     {
         diagnostics.Clear();
     }

@@ -1,6 +1,8 @@
 #include "ODBC/Tasks/ODBCTask.h"
 
 #include "DSI/DSILog.h"
+#include "ODBC/Diagnostics/CallBegun.h"
+#include "ODBC/Diagnostics/CallOutcome.h"
 #include "ODBC/Diagnostics/DiagManager.h"
 #include "ODBC/Driver/Driver.h"
 #include "ODBC/Handles/ODBCHandle.h"
@@ -17,11 +19,17 @@ namespace ODBC {
 using namespace Support;
 
 ODBCTask::ODBCTask(DiagManager& io_ownerDiagnostics, const char* in_className)
-    : m_ownerDiagnostics(io_ownerDiagnostics), m_className(in_className)
+    : m_ownerDiagnostics(io_ownerDiagnostics),
+      m_callNumber(io_ownerDiagnostics.BeginCall()),
+      m_begun(CallBegun::Current()),
+      m_className(in_className)
 {
 }
 
-ODBCTask::~ODBCTask() = default;
+ODBCTask::~ODBCTask()
+{
+    m_ownerDiagnostics.EndCall(m_callNumber);
+}
 
 namespace {
 
@@ -37,13 +45,24 @@ bool ODBCTask::IsRunningFor(const ODBCHandle& in_handle)
 
 void ODBCTask::Run()
 {
-    SQLRETURN result = SQL_ERROR;
     t_taskOwner = m_ownerHandle;
+    const SQLRETURN result = RunCall();
+    t_taskOwner = nullptr;
+    // The task stays a call on its handle, a cancelable one too, until a call collects it: a
+    // cancel that comes once it is done is too late and leaves its outcome as it is.
+    SetResult(result);
+}
+
+SQLRETURN ODBCTask::RunCall()
+{
+    // The call that started the task goes on here: what the error paths post is its too.
+    const CallBegun begun(m_begun);
+    const CallOutcome outcome(m_ownerDiagnostics, m_callNumber);
     try
     {
         // The call's count began with the task: a cancel since then reached it.
         const ODBCHandle::TaskCall call(m_ownerHandle);
-        result = Call();
+        return Call();
     }
     catch (const ErrorException& e)
     {
@@ -57,10 +76,7 @@ void ODBCTask::Run()
     {
         HandleRunError(DIAG_GENERAL_ERROR, u"GenErr");
     }
-    t_taskOwner = nullptr;
-    // The task stays a call on its handle, a cancelable one too, until a call collects it: a
-    // cancel that comes once it is done is too late and leaves its outcome as it is.
-    SetResult(result);
+    return SQL_ERROR;
 }
 
 SQLRETURN ODBCTask::GetResult()
@@ -105,7 +121,7 @@ bool ODBCTask::HasOutputs(SQLRETURN in_result)
 SQLRETURN ODBCTask::PostTruncation(SQLRETURN in_result)
 {
     // A text the call already cut into the task's buffer is one truncation, reported once.
-    if (!m_ownerDiagnostics.HasRecordWithState(SqlState("01004")))
+    if (!m_ownerDiagnostics.HasCallRecordWithState(SqlState("01004")))
     {
         m_ownerDiagnostics.PostWarning(DIAG_STRING_RIGHT_TRUNCATED_WARNING, ODBC_COMPONENT_ID, u"StrRightTruncWarn", -1,
                                        -1);

@@ -6,6 +6,8 @@
 
 #include <sql.h>
 
+#include <cstdint>
+
 namespace Orvik {
 
 namespace Support {
@@ -22,6 +24,9 @@ class ODBCHandle;
 /// in its pending-task slot until a later call collects the result. The result reads
 /// SQL_STILL_EXECUTING until the call has run; result and done flag change together under the
 /// task's lock, which guards nothing else. Once done, the worker never touches the task again.
+/// The call is one call on the owner's diagnostics from the task's making until it goes: the
+/// records it posts on the worker, and those its collection posts, are a running call's, which
+/// no other call's Clear drops.
 class ODBCTask : public ITask
 {
 public:
@@ -48,6 +53,10 @@ public:
 
     /// The handle the task was started on: the call runs as its task (IsRunningFor).
     void SetOwnerHandle(ODBCHandle* io_owner) { m_ownerHandle = io_owner; }
+
+    /// The number of the task's call on its owner's diagnostics (CallOutcome), which the call that
+    /// collects it resumes.
+    uint64_t GetCallNumber() const { return m_callNumber; }
 
     /// Whether the task is of the function whose tasks are named in_taskName (null for the
     /// functions that never run as a task): only that function collects it.
@@ -79,15 +88,23 @@ protected:
         }
     }
 
-    /// Posts the warning 01004 "StrRightTruncWarn" on the owner's diagnostics unless one is there
-    /// already; SQL_SUCCESS becomes SQL_SUCCESS_WITH_INFO.
+    /// Posts the warning 01004 "StrRightTruncWarn" on the owner's diagnostics unless the call
+    /// posted one already; SQL_SUCCESS becomes SQL_SUCCESS_WITH_INFO. Called by the collecting
+    /// call, which resumes the task's.
     SQLRETURN PostTruncation(SQLRETURN in_result);
 
 private:
+    /// The call with its error paths, as the call that started the task, on the worker.
+    SQLRETURN RunCall();
+
     void HandleRunException(const Support::ErrorException& in_exception);
     void HandleRunError(Support::DiagState in_state, const Support::orvik_wstring& in_messageKey);
 
     DiagManager& m_ownerDiagnostics;
+    const uint64_t m_callNumber;
+    // When the call that started the task began (CallBegun): a refusal posted since then stays
+    // when the task clears.
+    const uint64_t m_begun;
     ODBCHandle* m_ownerHandle = nullptr;
     const char* m_className;
     ConditionVariable m_lock;

@@ -510,6 +510,16 @@ TEST(ExportsThreadsTest, OnlyThePendingFunctionCollectsAnAsynchronousCall)
     Scenarios().OnlyThePendingFunctionCollectsItsCall();
 }
 
+TEST(ExportsThreadsTest, AsynchronousConnectionCallsKeepTheirRecords)
+{
+    Scenarios().AsynchronousConnectionCallsKeepTheirRecords();
+}
+
+TEST(ExportsThreadsTest, AnAnsiCutOutlivesAClearBesideIt)
+{
+    Scenarios().AnsiCutOutlivesAClearBesideIt();
+}
+
 TEST(ExportsThreadsTest, AStatementAllocatedDuringADisconnectDoesNotOutliveIt)
 {
     Scenarios().StatementAllocatedDuringADisconnect(1000);

@@ -57,6 +57,23 @@ std::string Outcome(const OdbcApi& in_api, SQLRETURN in_result, SQLSMALLINT in_t
     return std::to_string(in_result) + " " + in_api.FirstState(in_type, in_handle);
 }
 
+/// The states of a handle's records in reading order, separated by spaces.
+std::string States(const OdbcApi& in_api, SQLSMALLINT in_type, SQLHANDLE in_handle)
+{
+    std::string states;
+    for (const std::string& record : in_api.Records(in_type, in_handle))
+    {
+        states += (states.empty() ? "" : " ") + record.substr(0, 5);
+    }
+    return states;
+}
+
+/// in_states with a refusal's HY010 after them.
+std::string AndRefusal(const std::string& in_states)
+{
+    return in_states.empty() ? std::string("HY010") : in_states + " HY010";
+}
+
 /// A cancel of in_statement: the api's SQLCancel, or in_driverCancel (the driver's own, beside the
 /// Driver Manager) on the driver's handle of the statement, which in_connection tells.
 std::function<SQLRETURN()> CancelOf(const OdbcApi& in_api,
@@ -1261,6 +1278,10 @@ void HandleLifetimeScenarios::OnlyThePendingFunctionCollectsItsCall()
     Session session(m_api, m_connectionString);
     ASSERT_TRUE(session.IsConnected());
     const SQLHSTMT statement = session.NewAsynchronousStatement();
+    // An explicit row descriptor, which the pending call holds from its free.
+    SQLHDESC rowDescriptor = SQL_NULL_HDESC;
+    ASSERT_EQ(m_api.SQLAllocHandle(SQL_HANDLE_DESC, session.Connection(), &rowDescriptor), SQL_SUCCESS);
+    ASSERT_EQ(m_api.SQLSetStmtAttr(statement, SQL_ATTR_APP_ROW_DESC, rowDescriptor, 0), SQL_SUCCESS);
     const char* const text = "select 4806";
     HoldNext("^select 4806$", 1.0);
     ASSERT_EQ(m_api.SQLExecDirect(statement, Text(text), SQL_NTS), SQL_STILL_EXECUTING);
@@ -1281,6 +1302,27 @@ void HandleLifetimeScenarios::OnlyThePendingFunctionCollectsItsCall()
     {
         const SQLRETURN result = other.second();
         EXPECT_EQ(Outcome(m_api, result, SQL_HANDLE_STMT, statement), "-1 HY010") << other.first;
+    }
+    // A refusal beside the pending call leaves its own record alone: none of the calls before it.
+    const SQLHDBC connection = session.Connection();
+    SQLCHAR label[16] = {};
+    const std::vector<std::pair<std::string, std::function<SQLRETURN()>>> before = {
+        {"08002", [&] { return m_api.SQLDriverConnect(connection, nullptr, Text(m_connectionString), SQL_NTS, nullptr, 0,
+                                                      nullptr, SQL_DRIVER_NOPROMPT); }},
+        {"HY092", [&] { return m_api.SQLSetConnectAttr(connection, 4811, nullptr, 0); }},
+        {"HY091", [&] { return m_api.SQLGetDescField(rowDescriptor, 0, 4811, label, sizeof label, nullptr); }},
+    };
+    for (const auto& earlier : before)
+    {
+        ASSERT_EQ(earlier.second(), SQL_ERROR);
+        const bool isOnTheDescriptor = earlier.first == "HY091";
+        const SQLSMALLINT type = isOnTheDescriptor ? SQL_HANDLE_DESC : SQL_HANDLE_DBC;
+        const SQLHANDLE handle = isOnTheDescriptor ? rowDescriptor : connection;
+        ASSERT_EQ(States(m_api, type, handle), earlier.first);
+        const SQLRETURN refused = isOnTheDescriptor ? m_api.SQLFreeHandle(SQL_HANDLE_DESC, rowDescriptor)
+                                                    : m_api.SQLDisconnect(connection);
+        EXPECT_EQ(refused, SQL_ERROR) << earlier.first;
+        EXPECT_EQ(States(m_api, type, handle), "HY010") << "after " << earlier.first;
     }
     std::map<SQLRETURN, int> fromAnotherThread;
     std::thread([&] {
@@ -1307,6 +1349,183 @@ void HandleLifetimeScenarios::OnlyThePendingFunctionCollectsItsCall()
     }
     EXPECT_EQ(read, SQL_SUCCESS);
     EXPECT_EQ(value, 4806);
+}
+
+namespace {
+
+/// An environment of ODBC 3.80 and a connection of it with asynchronous connection functions,
+/// connected with in_connectionString unless it is empty.
+class AsynchronousConnection
+{
+public:
+    AsynchronousConnection(const OdbcApi& in_api, const std::string& in_connectionString) : m_api(in_api)
+    {
+        EXPECT_EQ(m_api.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_environment), SQL_SUCCESS);
+        EXPECT_EQ(m_api.SQLSetEnvAttr(m_environment, SQL_ATTR_ODBC_VERSION,
+                                      reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3_80), 0),
+                  SQL_SUCCESS);
+        EXPECT_EQ(m_api.SQLAllocHandle(SQL_HANDLE_DBC, m_environment, &m_connection), SQL_SUCCESS);
+        if (!in_connectionString.empty())
+        {
+            EXPECT_EQ(m_api.SQLDriverConnect(m_connection, nullptr, Text(in_connectionString), SQL_NTS, nullptr, 0,
+                                             nullptr, SQL_DRIVER_NOPROMPT),
+                      SQL_SUCCESS);
+        }
+        EXPECT_EQ(m_api.SQLSetConnectAttr(m_connection, SQL_ATTR_ASYNC_DBC_FUNCTIONS_ENABLE,
+                                          reinterpret_cast<SQLPOINTER>(SQL_ASYNC_DBC_ENABLE_ON), 0),
+                  SQL_SUCCESS);
+    }
+
+    ~AsynchronousConnection()
+    {
+        m_api.SQLSetConnectAttr(m_connection, SQL_ATTR_ASYNC_DBC_FUNCTIONS_ENABLE,
+                                reinterpret_cast<SQLPOINTER>(SQL_ASYNC_DBC_ENABLE_OFF), 0);
+        m_api.SQLDisconnect(m_connection);
+        m_api.SQLFreeHandle(SQL_HANDLE_DBC, m_connection);
+        m_api.SQLFreeHandle(SQL_HANDLE_ENV, m_environment);
+    }
+
+    AsynchronousConnection(const AsynchronousConnection&) = delete;
+    AsynchronousConnection& operator=(const AsynchronousConnection&) = delete;
+
+    SQLHDBC Handle() const { return m_connection; }
+
+private:
+    const OdbcApi& m_api;
+    SQLHENV m_environment = SQL_NULL_HANDLE;
+    SQLHDBC m_connection = SQL_NULL_HANDLE;
+};
+
+} // namespace
+
+void HandleLifetimeScenarios::AsynchronousConnectionCallsKeepTheirRecords()
+{
+    const std::string deadServer = "DRIVER=" + m_connectionString.substr(7, m_connectionString.find(';') - 7)
+                                   + ";Servers=127.0.0.1:1;Timeout=1";
+    // A statement of the connection whose asynchronous execution the server holds.
+    const auto executing = [this](SQLHDBC in_connection) {
+        SQLHSTMT statement = SQL_NULL_HSTMT;
+        EXPECT_EQ(m_api.SQLAllocHandle(SQL_HANDLE_STMT, in_connection, &statement), SQL_SUCCESS);
+        EXPECT_EQ(m_api.SQLSetStmtAttr(statement, SQL_ATTR_ASYNC_ENABLE,
+                                       reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_ON), 0),
+                  SQL_SUCCESS);
+        HoldNext("^select 4810$", 1.0);
+        EXPECT_EQ(m_api.SQLExecDirect(statement, Text("select 4810"), SQL_NTS), SQL_STILL_EXECUTING);
+        EXPECT_TRUE(WaitUntilHeld());
+        return statement;
+    };
+    struct Case
+    {
+        const char* name;
+        /// The connection string the connection is connected with first; "" for none.
+        std::string connected;
+        std::function<SQLRETURN(SQLHDBC)> call;
+        SQLRETURN code;
+        std::string states;
+        /// Whether a statement executes asynchronously meanwhile.
+        bool isExecuting;
+    };
+    const std::string& live = m_connectionString;
+    const Case cases[] = {
+        {"SQLDriverConnect of a connected connection", live,
+         [&](SQLHDBC in_dbc) {
+             return m_api.SQLDriverConnect(in_dbc, nullptr, Text(live), SQL_NTS, nullptr, 0, nullptr,
+                                           SQL_DRIVER_NOPROMPT);
+         },
+         SQL_ERROR, "08002", false},
+        {"SQLBrowseConnect of a connected connection", live,
+         [&](SQLHDBC in_dbc) { return m_api.SQLBrowseConnect(in_dbc, Text(live), SQL_NTS, nullptr, 0, nullptr); },
+         SQL_ERROR, "08002", false},
+        {"SQLDriverConnect to a port where nothing listens", "",
+         [&](SQLHDBC in_dbc) {
+             return m_api.SQLDriverConnect(in_dbc, nullptr, Text(deadServer), SQL_NTS, nullptr, 0, nullptr,
+                                           SQL_DRIVER_NOPROMPT);
+         },
+         SQL_ERROR, "08001", false},
+        {"SQLConnect with no server to connect to", "",
+         [&](SQLHDBC in_dbc) { return m_api.SQLConnect(in_dbc, Text("NoSuchSource"), SQL_NTS, nullptr, 0, nullptr, 0); },
+         SQL_ERROR, "08001", false},
+        {"SQLDisconnect of an unconnected connection", "",
+         [&](SQLHDBC in_dbc) { return m_api.SQLDisconnect(in_dbc); }, SQL_ERROR, "08003", false},
+        {"SQLDisconnect while a statement's asynchronous execution is not collected", live,
+         [&](SQLHDBC in_dbc) { return m_api.SQLDisconnect(in_dbc); }, SQL_ERROR, "HY010", true},
+        {"SQLEndTran with no transaction", live,
+         [&](SQLHDBC in_dbc) { return m_api.SQLEndTran(SQL_HANDLE_DBC, in_dbc, SQL_COMMIT); }, SQL_SUCCESS, "", false},
+        {"SQLDisconnect", live, [&](SQLHDBC in_dbc) { return m_api.SQLDisconnect(in_dbc); }, SQL_SUCCESS, "", false},
+    };
+    for (const Case& c : cases)
+    {
+        for (const bool isBesideOthers : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.name) + (isBesideOthers ? ", beside other calls" : ", collected at once"));
+            AsynchronousConnection connection(m_api, c.connected);
+            const SQLHDBC dbc = connection.Handle();
+            const SQLHSTMT statement = c.isExecuting ? executing(dbc) : SQL_NULL_HSTMT;
+            ASSERT_EQ(c.call(dbc), SQL_STILL_EXECUTING);
+            if (isBesideOthers)
+            {
+                // Refused at once: beside its record, only those the call has posted, before or
+                // since.
+                SQLHSTMT refused = SQL_NULL_HSTMT;
+                EXPECT_EQ(m_api.SQLAllocHandle(SQL_HANDLE_STMT, dbc, &refused), SQL_ERROR);
+                const std::string early = States(m_api, SQL_HANDLE_DBC, dbc);
+                EXPECT_TRUE(early == "HY010" || early == AndRefusal(c.states) || early == "HY010 " + c.states) << early;
+                // Once the call has ended, its records stay the call's until it is collected.
+                const Clock::time_point deadline = Clock::now() + BOUND;
+                while (!c.states.empty() && States(m_api, SQL_HANDLE_DBC, dbc).find(c.states) == std::string::npos
+                       && Clock::now() < deadline)
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                SQLHDESC descriptor = SQL_NULL_HDESC;
+                SQLCHAR name[64] = {};
+                const std::vector<std::pair<const char*, std::function<SQLRETURN()>>> others = {
+                    {"SQLAllocHandle(SQL_HANDLE_STMT)", [&] { return m_api.SQLAllocHandle(SQL_HANDLE_STMT, dbc, &refused); }},
+                    {"SQLAllocHandle(SQL_HANDLE_DESC)", [&] { return m_api.SQLAllocHandle(SQL_HANDLE_DESC, dbc, &descriptor); }},
+                    {"SQLGetInfo", [&] { return m_api.SQLGetInfo(dbc, SQL_DBMS_NAME, name, sizeof name, nullptr); }},
+                    {"SQLGetFunctions", [&] { SQLUSMALLINT supported = 0; return m_api.SQLGetFunctions(dbc, SQL_API_SQLFETCH, &supported); }},
+                    {"SQLNativeSql", [&] { return m_api.SQLNativeSql(dbc, Text("select 1"), SQL_NTS, name, sizeof name, nullptr); }},
+                    {"SQLSetConnectAttr", [&] { return m_api.SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(5), 0); }},
+                    {"SQLFreeHandle(SQL_HANDLE_DBC)", [&] { return m_api.SQLFreeHandle(SQL_HANDLE_DBC, dbc); }},
+                };
+                for (const auto& other : others)
+                {
+                    EXPECT_EQ(other.second(), SQL_ERROR) << other.first;
+                    EXPECT_EQ(States(m_api, SQL_HANDLE_DBC, dbc), AndRefusal(c.states)) << other.first;
+                }
+                EXPECT_TRUE(refused == SQL_NULL_HSTMT);
+                EXPECT_TRUE(descriptor == SQL_NULL_HDESC);
+            }
+            EXPECT_EQ(Polled([&] { return c.call(dbc); }), c.code);
+            EXPECT_EQ(States(m_api, SQL_HANDLE_DBC, dbc), c.states);
+            if (statement != SQL_NULL_HSTMT)
+            {
+                EXPECT_EQ(Polled([&] { return m_api.SQLExecDirect(statement, Text("select 4810"), SQL_NTS); }),
+                          SQL_SUCCESS);
+                EXPECT_EQ(m_api.SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_SUCCESS);
+            }
+        }
+    }
+}
+
+void HandleLifetimeScenarios::AnsiCutOutlivesAClearBesideIt()
+{
+    Session session(m_api, m_connectionString);
+    ASSERT_TRUE(session.IsConnected());
+    const SQLHDBC connection = session.Connection();
+    SQLCHAR name[4] = {};
+    SQLSMALLINT length = 0;
+    HeldCall information([&] { return m_api.SQLGetInfo(connection, SQL_DBMS_NAME, name, sizeof name, &length); },
+                         "OutputConverted");
+    ASSERT_TRUE(information.IsHeld());
+    // An allocation takes no connection-wide lock: it begins, clears and ends while the
+    // information call, its text cut and its warning posted, still runs.
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    EXPECT_EQ(m_api.SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement), SQL_SUCCESS);
+    EXPECT_EQ(information.Release(), SQL_SUCCESS_WITH_INFO);
+    EXPECT_EQ(States(m_api, SQL_HANDLE_DBC, connection), "01004");
+    EXPECT_EQ(m_api.SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_SUCCESS);
 }
 
 void HandleLifetimeScenarios::StatementAllocatedDuringADisconnect(int in_rounds)

@@ -120,8 +120,23 @@ public:
 
     /// While an asynchronous execution that the server holds is pending, every other function on
     /// the statement is refused with HY010, from this thread and from another, and changes
-    /// nothing; only SQLExecDirect collects the execution, whose rows are then read.
+    /// nothing; only SQLExecDirect collects the execution, whose rows are then read. A disconnect
+    /// and a free of the statement's row descriptor, refused meanwhile, leave their HY010 alone,
+    /// none of the records an earlier call left.
     void OnlyThePendingFunctionCollectsItsCall();
+
+    /// Each asynchronous connection function, started so that it fails, is refused or succeeds,
+    /// is collected with its own return code and records: at once, and after the other functions
+    /// on the connection, each refused with HY010 beside the records the call has posted (an
+    /// allocation, information, a free among them), once the call has ended too.
+    void AsynchronousConnectionCallsKeepTheirRecords();
+
+    /// The ANSI SQLGetInfo cuts its text into a short buffer and is held at its step
+    /// "OutputConverted", its warning posted, while the main thread allocates a statement on the
+    /// connection, which clears the connection's records: the information call, let go, returns
+    /// SQL_SUCCESS_WITH_INFO with its 01004, a record of a call still running that the
+    /// allocation kept.
+    void AnsiCutOutlivesAClearBesideIt();
 
     /// SQLDisconnect and the allocation of a statement race, in_rounds times: the allocation fails
     /// with 08003, or the disconnect frees the statement (a later free finds no handle), or the

@@ -16,12 +16,15 @@
     X(SQLAllocHandle)                                                                                                  \
     X(SQLBindCol)                                                                                                      \
     X(SQLBindParameter)                                                                                                \
+    X(SQLBrowseConnect)                                                                                                \
     X(SQLCancel)                                                                                                       \
     X(SQLCloseCursor)                                                                                                  \
     X(SQLColumns)                                                                                                      \
+    X(SQLConnect)                                                                                                      \
     X(SQLDescribeCol)                                                                                                  \
     X(SQLDisconnect)                                                                                                   \
     X(SQLDriverConnect)                                                                                                \
+    X(SQLEndTran)                                                                                                      \
     X(SQLExecDirect)                                                                                                   \
     X(SQLExecute)                                                                                                      \
     X(SQLFetch)                                                                                                        \
@@ -33,8 +36,10 @@
     X(SQLGetDescField)                                                                                                 \
     X(SQLGetDiagField)                                                                                                 \
     X(SQLGetDiagRec)                                                                                                   \
+    X(SQLGetFunctions)                                                                                                 \
     X(SQLGetInfo)                                                                                                      \
     X(SQLGetStmtAttr)                                                                                                  \
+    X(SQLNativeSql)                                                                                                    \
     X(SQLNumParams)                                                                                                    \
     X(SQLNumResultCols)                                                                                                \
     X(SQLPrepare)                                                                                                      \

@@ -193,6 +193,77 @@ TEST_F(DiagManagerTest, ARecordPostedBesideOutlivesTheClearOfTheCallItMet)
     EXPECT_EQ(std::vector<std::string>{}, SqlStates());
 }
 
+// A refused call begins as any call does: the records of calls that have ended go, those of a
+// call still running on another thread stay beside its refusal. Refused inside its own frame, it
+// keeps what that frame posted before.
+TEST_F(DiagManagerTest, ARefusalLeavesNothingOfTheCallsThatHaveEnded)
+{
+    const ErrorException refusal(DIAG_FUNCTION_SEQUENCE_ERROR, ODBC_COMPONENT_ID, u"FuncSeqErr", -1, -1);
+    {
+        const CallOutcome ended(m_diagnostics);
+        m_diagnostics.PostError(DIAG_CONNECTION_NAME_IN_USE, ODBC_COMPONENT_ID, u"ConnAlreadyEst", -1, -1);
+    }
+    std::promise<void> posted;
+    std::promise<void> refused;
+    std::thread running([&] {
+        const CallOutcome call(m_diagnostics);
+        m_diagnostics.PostWarning(DIAG_STRING_RIGHT_TRUNCATED_WARNING, ODBC_COMPONENT_ID, u"StrRightTruncWarn", -1, -1);
+        posted.set_value();
+        refused.get_future().wait();
+    });
+    posted.get_future().wait();
+    {
+        const CallBegun begun;
+        m_diagnostics.PostErrorBeside(refusal);
+        EXPECT_EQ((std::vector<std::string>{"HY010", "01004"}), SqlStates());
+    }
+    refused.set_value();
+    running.join();
+    {
+        const CallBegun begun;
+        const CallOutcome call(m_diagnostics);
+        m_diagnostics.Clear();
+        m_diagnostics.PostWarning(DIAG_GENERAL_WARNING, ODBC_COMPONENT_ID, u"GenErr", -1, -1);
+        m_diagnostics.PostErrorBeside(refusal);
+        EXPECT_EQ((std::vector<std::string>{"HY010", "01000"}), SqlStates());
+    }
+}
+
+// An asynchronous call is one call from its making to its collection: a worker and the collecting
+// call resume it by its number, another call's clear keeps what it posted, and the collection
+// keeps nothing else. Once it has ended, the next clear drops its records.
+TEST_F(DiagManagerTest, ATasksRecordsAreItsOwnUntilItEnds)
+{
+    const ErrorException refusal(DIAG_FUNCTION_SEQUENCE_ERROR, ODBC_COMPONENT_ID, u"FuncSeqErr", -1, -1);
+    const uint64_t task = m_diagnostics.BeginCall();
+    std::thread([&] {
+        const CallOutcome worker(m_diagnostics, task);
+        m_diagnostics.PostError(DIAG_UNABLE_TO_CONNECT, ODBC_COMPONENT_ID, u"UnableToEstConn", -1, -1);
+        EXPECT_EQ(SQL_ERROR, CallOutcome::UnlessError(m_diagnostics, SQL_SUCCESS));
+    }).join();
+    {
+        const CallOutcome other(m_diagnostics);
+        m_diagnostics.Clear();
+        m_diagnostics.PostError(DIAG_CONNECTION_NOT_OPEN, ODBC_COMPONENT_ID, u"NoEstConn", -1, -1);
+    }
+    {
+        const CallBegun begun;
+        m_diagnostics.PostErrorBeside(refusal);
+    }
+    EXPECT_EQ((std::vector<std::string>{"08001", "HY010"}), SqlStates());
+    {
+        const CallBegun collecting;
+        const CallOutcome call(m_diagnostics, task);
+        m_diagnostics.DropEndedCalls();
+        EXPECT_EQ(std::vector<std::string>{"08001"}, SqlStates());
+    }
+    m_diagnostics.Clear();
+    EXPECT_EQ(std::vector<std::string>{"08001"}, SqlStates()) << "a task not yet collected lost its records";
+    m_diagnostics.EndCall(task);
+    m_diagnostics.Clear();
+    EXPECT_EQ(std::vector<std::string>{}, SqlStates());
+}
+
 // Two calls on one handle at once, as an allocation beside a connect on another thread: each
 // call's return code comes from what it posted itself, a clear keeps the records of a call still
 // running, and once that call has ended the next clear drops them.

@@ -23,6 +23,7 @@ using Orvik::Testing::Gate;
 using Orvik::Testing::Narrow;
 using Orvik::Testing::Outcome;
 using Orvik::Testing::ToHandle;
+using Orvik::Testing::ToValue;
 using Orvik::Testing::Wide;
 
 namespace {
@@ -450,6 +451,51 @@ TEST_F(AsyncConnectionTest, SetConnectAttrNeverStartsATaskAndWaitsForAPendingOne
     SQLUINTEGER value = 0;
     m_connection->SQLGetConnectAttr(SQL_ATTR_LOGIN_TIMEOUT, &value, 0, nullptr);
     EXPECT_EQ(17u, value);
+}
+
+// A task's call lasts until it is collected: the calls that clear the connection's records
+// meanwhile (a refused one, one that skips the refusal as the driver's own calls do) keep what it
+// posted, its own refusal among them, and the collection drops what they left.
+TEST_F(AsyncConnectionTest, AFinishedCallsRecordsAreItsOwnUntilItIsCollected)
+{
+    SQLDisconnectArgs disconnect{};
+    const auto refusedBeside = [&] {
+        SQLSetConnectAttrWArgs timeout{SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(29), 0};
+        return Records(CInterface::DispatchSQLSetConnectAttrW("SQLSetConnectAttr", m_connectionHandle, &timeout));
+    };
+    const auto clearingBeside = [&] {
+        SQLUSMALLINT supported = 0;
+        return Records(m_connection->SQLGetFunctions(SQL_API_SQLFETCH, &supported));
+    };
+    ASSERT_EQ(SQL_STILL_EXECUTING, CInterface::DispatchSQLDisconnect("SQLDisconnect", m_connectionHandle, &disconnect));
+    WaitForTask();
+    EXPECT_EQ("-1 08003 HY010", refusedBeside());
+    EXPECT_EQ("-1 08003 HY010", clearingBeside());
+    EXPECT_EQ("-1 08003", Records(CInterface::DispatchSQLDisconnect("SQLDisconnect", m_connectionHandle, &disconnect)));
+
+    // A disconnect refused on the worker, a statement's asynchronous execution not yet collected.
+    std::u16string text = u"DRIVER={Pelta};Servers=h:1";
+    SQLDriverConnectWArgs connect{nullptr, Wide(text.c_str()), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT};
+    ASSERT_EQ(SQL_STILL_EXECUTING, CInterface::DispatchSQLDriverConnectW("SQLDriverConnectW", m_connectionHandle, &connect));
+    WaitForTask();
+    ASSERT_EQ(SQL_SUCCESS, CInterface::DispatchSQLDriverConnectW("SQLDriverConnectW", m_connectionHandle, &connect));
+    SQLHANDLE statement = nullptr;
+    ASSERT_EQ(SQL_SUCCESS, m_connection->SQLAllocHandle(SQL_HANDLE_STMT, &statement));
+    ASSERT_EQ(SQL_SUCCESS, m_driver.GetStatement(ToValue(statement))
+                               ->SQLSetStmtAttrW(SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_ON), 0));
+    Gate gate;
+    EntryDataEngine::s_onPrepare = [&] { gate.Wait(); };
+    SQLExecDirectWArgs execution{Wide(u"select 1"), SQL_NTS};
+    ASSERT_EQ(SQL_STILL_EXECUTING, CInterface::DispatchSQLExecDirectW("SQLExecDirectW", statement, &execution));
+    ASSERT_EQ(SQL_STILL_EXECUTING, CInterface::DispatchSQLDisconnect("SQLDisconnect", m_connectionHandle, &disconnect));
+    WaitForTask();
+    EXPECT_EQ("-1 HY010 HY010", refusedBeside());
+    EXPECT_EQ("-1 HY010", Records(CInterface::DispatchSQLDisconnect("SQLDisconnect", m_connectionHandle, &disconnect)));
+    gate.Open();
+    EntryDataEngine::s_onPrepare = nullptr;
+    m_driver.GetStatement(ToValue(statement))->GetPendingTask()->WaitUntilDone();
+    CInterface::DispatchSQLExecDirectW("SQLExecDirectW", statement, &execution);
+    EXPECT_EQ(SQL_SUCCESS, m_connection->SQLFreeHandle(SQL_HANDLE_STMT, statement));
 }
 
 TEST_F(AsyncConnectionTest, AnUnknownHandleLeavesEveryDiagnosticAreaAsItWas)

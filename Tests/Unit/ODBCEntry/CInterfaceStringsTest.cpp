@@ -1,4 +1,5 @@
 #include "ODBC/Descriptors/ImplParamDescriptor.h"
+#include "ODBC/Diagnostics/CallOutcome.h"
 #include "ODBC/Dispatch/CInterface.h"
 #include "ODBC/Dispatch/WideOutputString.h"
 #include "ODBC/Strings/WStringHelper.h"
@@ -15,7 +16,9 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Orvik::ODBC;
@@ -330,6 +333,46 @@ TEST_F(WideOutputStringTest, ALongAnsiTextIsToldAtTheLengthOfThePartTheLargestBu
         EXPECT_TRUE(std::all_of(buffer.begin() + c.m_bufferLength, buffer.end(),
                                 [](char in_byte) { return in_byte == GUARD_BYTE; }));
     }
+}
+
+// A cut is reported once for its own call: a 01004 that the call's wide part posted stands for
+// it, one that another call still running on the handle posted does not.
+TEST_F(WideOutputStringTest, ACutIsReportedOnceForItsOwnCall)
+{
+    orvik_wstring::InitializeAnsiEncoding(ENC_UTF8);
+    DiagManager& diagnostics = m_statement->GetDiagManager();
+    const auto deliverCut = [&] {
+        char buffer[4] = {};
+        WideOutputString output(buffer, sizeof buffer, false);
+        WStringHelper::CopyToBufferLen16(orvik_wstring(u"long text"), true, output.GetBuffer(), output.GetShortLength(),
+                                         nullptr, nullptr, nullptr);
+        SQLSMALLINT length = 0;
+        return output.Deliver(SQL_SUCCESS, buffer, sizeof buffer, &length, diagnostics);
+    };
+    const auto postCut = [&] {
+        diagnostics.PostWarning(DIAG_STRING_RIGHT_TRUNCATED_WARNING, ODBC_COMPONENT_ID, u"StrRightTruncWarn", -1, -1);
+    };
+    std::promise<void> posted;
+    std::promise<void> delivered;
+    std::thread other([&] {
+        const CallOutcome call(diagnostics);
+        postCut();
+        posted.set_value();
+        delivered.get_future().wait();
+    });
+    posted.get_future().wait();
+    {
+        const CallOutcome call(diagnostics);
+        EXPECT_EQ(SQL_SUCCESS_WITH_INFO, deliverCut());
+        delivered.set_value();
+        other.join();
+    }
+    EXPECT_EQ(2, diagnostics.GetRecordCount());
+    diagnostics.Clear();
+    const CallOutcome call(diagnostics);
+    postCut();
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, deliverCut());
+    EXPECT_EQ(1, diagnostics.GetRecordCount());
 }
 
 TEST_F(CInterfaceStringsTest, ANullOutputBufferTakesNothingAndReportsNothing)
