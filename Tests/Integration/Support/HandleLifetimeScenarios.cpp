@@ -1640,10 +1640,25 @@ void HandleLifetimeScenarios::HandlesComeAndGoWhileTheirConnectionConnectsAgain(
     }
     for (int round = 0; round < in_reconnects && failures.empty(); ++round)
     {
+        check("SQLDriverConnect of the connected connection",
+              m_api.SQLDriverConnect(connection, nullptr, Text(m_connectionString), SQL_NTS, nullptr, 0, nullptr,
+                                     SQL_DRIVER_NOPROMPT),
+              SQL_HANDLE_DBC, connection, {SQL_ERROR});
         const Clock::time_point deadline = Clock::now() + BOUND;
         SQLRETURN disconnected = SQL_ERROR;
         while ((disconnected = m_api.SQLDisconnect(connection)) == SQL_ERROR && Clock::now() < deadline)
         {
+            // Refused: its HY010, beside the 08003 of an allocation refused on another thread
+            // that still runs, or nothing once an allocation that began since has cleared them;
+            // never a record of this thread's calls before it, such as the connect above.
+            for (const std::string& record : m_api.Records(SQL_HANDLE_DBC, connection))
+            {
+                if (record.compare(0, 5, "08002") == 0)
+                {
+                    std::lock_guard<std::mutex> guard(lock);
+                    ++failures["refused SQLDisconnect " + record];
+                }
+            }
         }
         check("SQLDisconnect", disconnected, SQL_HANDLE_DBC, connection, {SQL_SUCCESS});
         check("SQLDriverConnect",

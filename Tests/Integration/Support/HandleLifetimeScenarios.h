@@ -151,10 +151,12 @@ public:
 
     /// Three threads allocate a statement, execute "select 1" on it and free it, and a fourth
     /// allocates and frees descriptors, while the main thread disconnects the connection and
-    /// connects it again in_reconnects times (each disconnect tried again while a statement's
-    /// call refuses it). Every connect succeeds; every allocation succeeds or is refused, and every
-    /// execution and free of an allocated handle succeeds or finds no handle (a disconnect freed
-    /// it).
+    /// connects it again in_reconnects times (each disconnect, after a connect of the connected
+    /// connection, which fails with 08002, tried again while a statement's call refuses it).
+    /// Every connect of the disconnected connection succeeds; every allocation succeeds or is
+    /// refused, and every execution and free of an allocated handle succeeds or finds no handle
+    /// (a disconnect freed it); a refused disconnect's records never hold an earlier call's, the
+    /// connect's 08002.
     void HandlesComeAndGoWhileTheirConnectionConnectsAgain(int in_reconnects);
 
     /// A statement that has read a SQLColumns result is freed as an application that closes its
