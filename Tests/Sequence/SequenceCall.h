@@ -50,14 +50,6 @@ struct Named
     const char* name;
 };
 
-/// The one outcome the state of a statement leaves a call.
-struct Expected
-{
-    SQLRETURN code;
-    /// The SQLSTATE of the first record of an error (its ODBC 2 form for ODBC 2 applications).
-    const char* state;
-};
-
 class SequenceCall
 {
 public:
@@ -76,6 +68,9 @@ public:
     const bool isShared;
     /// Whether each call is printed as it is made.
     bool isEchoed = false;
+    /// A connection call this thread started and left running, when threads share the handles
+    /// (one thread keeps a connection's on its slot): the thread collects it itself.
+    std::optional<PendingCall> ownConnectionCall;
 
     /// Whether in_descriptor may become in_statement's application descriptor: always in one
     /// thread; threads sharing handles never give a statement another statement's explicit
@@ -127,7 +122,10 @@ public:
     std::string Text(int& out_text);
 
     /// Traces the call and checks its outcome against what ODBC allows for in_function on
-    /// in_handle, and against in_expected when given; returns in_code.
+    /// in_handle, and against in_expected when given; returns in_code. A call on a connection
+    /// whose asynchronous call is pending must be refused (HY010) unless it is that call, a
+    /// cancel or a diagnostic function, and the collection of a pending call must have the
+    /// outcome the call was started with.
     SQLRETURN Done(const char* in_function,
                    const HandleArg& in_handle,
                    const std::string& in_arguments,
@@ -138,6 +136,9 @@ public:
     /// an ODBC 2 application). A refusal's record may follow the records of the call it met.
     bool IsState(const char* in_odbc3State) const;
 
+    /// Whether the last Done read any record.
+    bool HasRecords() const { return !m_states.empty(); }
+
     /// Adds a line to the trace.
     void Note(const std::string& in_line);
 
@@ -146,6 +147,17 @@ public:
 
     /// Makes the model of a statement unknown, or of every statement (-1).
     void Forget(int in_slot);
+
+    /// The pending call of the statement or connection in_handle when the sequence alone calls on
+    /// it, pending or not; null for threads sharing the handles and for any other handle.
+    std::optional<PendingCall>* PendingOf(const HandleArg& in_handle);
+
+    /// The index of the connection in_handle names (0: C, 1: C2), or -1.
+    int ConnectionIndex(const HandleArg& in_handle) const;
+
+    /// Whether one of the statements of the connection in_index has an asynchronous call not yet
+    /// collected, as the sequence alone knows it.
+    bool HasPendingStatement(int in_index) const;
 
     /// Records that a statement's call is pending, or ends its pending call when in_code says so.
     void Settle(const HandleArg& in_handle,

@@ -1,9 +1,11 @@
 // The checks of every call's outcome: the return codes ODBC allows each function, a record for
-// every error, the guards of the buffers, and the outcomes that a statement's known state leaves
-// a call (the driver's state table, refusals while an asynchronous call is pending).
+// every error, the guards of the buffers, the outcomes that a statement's known state leaves
+// a call (the driver's state table, refusals while an asynchronous call is pending, on a
+// statement or a connection).
 
 #include "Sequence/SequenceCall.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Pelta {
@@ -30,11 +32,13 @@ constexpr FunctionCodes FUNCTION_CODES[] = {
     {"SQLAllocHandle", OK | INFO | ERR, false},
     {"SQLBindCol", OK | INFO | ERR, false},
     {"SQLBindParameter", OK | INFO | ERR, false},
+    {"SQLBrowseConnect", OK | INFO | NEED_DATA | ERR, false},
     {"SQLCancel", OK | INFO | ERR, false},
     {"SQLCancelHandle", OK | INFO | ERR, false},
     {"SQLCloseCursor", OK | INFO | ERR, false},
     {"SQLColAttribute", OK | INFO | ERR, true},
     {"SQLColumns", OK | INFO | ERR, true},
+    {"SQLConnect", OK | INFO | ERR, false},
     {"SQLCopyDesc", OK | INFO | ERR, false},
     {"SQLDescribeCol", OK | INFO | ERR, true},
     {"SQLDescribeParam", OK | INFO | ERR, true},
@@ -56,6 +60,7 @@ constexpr FunctionCodes FUNCTION_CODES[] = {
     {"SQLGetDiagField", OK | INFO | NO_DATA | ERR, false},
     {"SQLGetDiagRec", OK | INFO | NO_DATA | ERR, false},
     {"SQLGetEnvAttr", OK | INFO | NO_DATA | ERR, false},
+    {"SQLGetFunctions", OK | ERR, false},
     {"SQLGetInfo", OK | INFO | ERR, false},
     {"SQLGetStmtAttr", OK | INFO | NO_DATA | ERR, false},
     {"SQLGetTypeInfo", OK | INFO | ERR, true},
@@ -105,6 +110,35 @@ unsigned Bit(SQLRETURN in_code)
 }
 
 const char* const HANDLE_TYPE_NAMES[] = {"", "environment", "connection", "statement", "descriptor"};
+
+/// The connection functions that run asynchronously when SQL_ATTR_ASYNC_DBC_FUNCTIONS_ENABLE is
+/// on (SQLEndTran on a connection handle only).
+const char* const ASYNCHRONOUS_CONNECTION_FUNCTIONS[] = {
+    "SQLBrowseConnect", "SQLConnect", "SQLDisconnect", "SQLDriverConnect", "SQLEndTran",
+};
+
+bool IsAsynchronousConnectionFunction(const std::string& in_family, const HandleArg& in_handle)
+{
+    return in_handle.type == SQL_HANDLE_DBC
+           && std::any_of(std::begin(ASYNCHRONOUS_CONNECTION_FUNCTIONS), std::end(ASYNCHRONOUS_CONNECTION_FUNCTIONS),
+                          [&](const char* in_name) { return in_family == in_name; });
+}
+
+/// The refusal of a call beside a pending asynchronous call on its handle.
+constexpr Expected REFUSED_BESIDE{SQL_ERROR, "HY010"};
+
+/// The ODBC 2 names of the states the rules use, where they differ.
+struct Odbc2State
+{
+    const char* odbc3;
+    const char* odbc2;
+};
+
+constexpr Odbc2State ODBC2_STATES[] = {
+    {"HY008", "S1008"},
+    {"HY010", "S1010"},
+    {"HY092", "S1092"},
+};
 
 /// The statement functions that a pending asynchronous call refuses (HY010) unless they are that
 /// call; descriptors, diagnostics and the cancel functions pass.
@@ -232,8 +266,14 @@ SequenceCall::SequenceCall(SequenceInput& io_input,
 bool SequenceCall::IsState(const char* in_odbc3State) const
 {
     // An ODBC 2 application sees the older names of the states these rules use.
-    const char* odbc2State = std::strcmp(in_odbc3State, "HY010") == 0 ? "S1010" : in_odbc3State;
-    const char* wanted = pool.version == SQL_OV_ODBC2 ? odbc2State : in_odbc3State;
+    const char* wanted = in_odbc3State;
+    for (const Odbc2State& names : ODBC2_STATES)
+    {
+        if (pool.version == SQL_OV_ODBC2 && std::strcmp(in_odbc3State, names.odbc3) == 0)
+        {
+            wanted = names.odbc2;
+        }
+    }
     for (const std::string& state : m_states)
     {
         if (state == wanted)
@@ -262,6 +302,45 @@ SQLRETURN SequenceCall::ReadRecords(const HandleArg& in_handle)
     return read;
 }
 
+std::optional<PendingCall>* SequenceCall::PendingOf(const HandleArg& in_handle)
+{
+    if (isShared || in_handle.validity != Validity::VALID)
+    {
+        return nullptr;
+    }
+    if (in_handle.type == SQL_HANDLE_STMT && in_handle.statement >= 0)
+    {
+        return &pool.statements[in_handle.statement].pending;
+    }
+    const int index = ConnectionIndex(in_handle);
+    return index >= 0 ? &pool.connections[index].pending : nullptr;
+}
+
+int SequenceCall::ConnectionIndex(const HandleArg& in_handle) const
+{
+    for (int index = 0; index < SequencePool::CONNECTIONS; ++index)
+    {
+        if (in_handle.type == SQL_HANDLE_DBC && in_handle.validity == Validity::VALID && in_handle.value != SQL_NULL_HANDLE
+            && in_handle.value == pool.connections[index].handle)
+        {
+            return index;
+        }
+    }
+    return -1;
+}
+
+bool SequenceCall::HasPendingStatement(int in_index) const
+{
+    for (int slot = 0; slot < SequencePool::ALL_STATEMENTS; ++slot)
+    {
+        if (SequencePool::ConnectionOf(slot) == in_index && pool.statements[slot].pending)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 SQLRETURN SequenceCall::Done(const char* in_function,
                              const HandleArg& in_handle,
                              const std::string& in_arguments,
@@ -270,6 +349,26 @@ SQLRETURN SequenceCall::Done(const char* in_function,
 {
     const std::string family = FunctionFamily(in_function);
     const bool isDiagnostics = family == "SQLGetDiagRec" || family == "SQLGetDiagField";
+    const bool isCancel = family == "SQLCancel" || family == "SQLCancelHandle";
+    // The asynchronous call pending on the handle before this call, which only its own function
+    // polls and collects.
+    std::optional<PendingCall>* pending = PendingOf(in_handle);
+    const bool wasPending = pending != nullptr && pending->has_value();
+    const bool isPendingFunction = wasPending && FunctionFamily((*pending)->function.c_str()) == family;
+    const bool isBeside = wasPending && !isPendingFunction && !isDiagnostics && !isCancel;
+    if (isBeside && in_handle.type == SQL_HANDLE_DBC)
+    {
+        // Refused before anything else the call would check.
+        in_expected = &REFUSED_BESIDE;
+    }
+    if (isPendingFunction && in_code != SQL_STILL_EXECUTING && (*pending)->outcome && !(*pending)->isCancelled)
+    {
+        in_expected = &*(*pending)->outcome;
+    }
+    if (wasPending && isCancel)
+    {
+        (*pending)->isCancelled = true;
+    }
     m_states.clear();
     SQLRETURN read = SQL_NO_DATA;
     if (in_code != SQL_INVALID_HANDLE && in_code != SQL_SUCCESS && in_code != SQL_STILL_EXECUTING && !isDiagnostics)
@@ -294,10 +393,27 @@ SQLRETURN SequenceCall::Done(const char* in_function,
     bool isAllowed = (codes.codes & Bit(in_code)) != 0;
     isAllowed = isAllowed || (in_code == SQL_INVALID_HANDLE && in_handle.validity != Validity::VALID);
     isAllowed = isAllowed || (in_code == SQL_STILL_EXECUTING && codes.isAsynchronous && pool.mayBeAsync);
+    const bool isConnectionAsynchronous = IsAsynchronousConnectionFunction(family, in_handle);
+    isAllowed = isAllowed || (in_code == SQL_STILL_EXECUTING && isConnectionAsynchronous && pool.mayBeAsyncConnection);
     if (!isAllowed)
     {
         Fail(family + " may not return " + CodeName(in_code)
              + (in_code == SQL_INVALID_HANDLE ? " for a live handle" : ""));
+    }
+    const int connection = ConnectionIndex(in_handle);
+    if (!isShared && isConnectionAsynchronous && connection >= 0 && !wasPending && in_code != SQL_INVALID_HANDLE)
+    {
+        // SQL_ATTR_ASYNC_DBC_FUNCTIONS_ENABLE decides, and nothing else: on, the call starts and
+        // returns SQL_STILL_EXECUTING; off, it runs to its end.
+        const int asyncFunctions = pool.connections[connection].asyncFunctions;
+        if (asyncFunctions == 1 && in_code != SQL_STILL_EXECUTING)
+        {
+            Fail(family + " ran to its end with the connection's asynchronous functions on: " + CodeName(in_code));
+        }
+        if (asyncFunctions == 0 && in_code == SQL_STILL_EXECUTING)
+        {
+            Fail(family + " ran asynchronously with the connection's asynchronous functions off");
+        }
     }
     if (in_handle.validity == Validity::INVALID && in_code != SQL_INVALID_HANDLE)
     {
