@@ -172,6 +172,7 @@ void AllocateStatementInto(SequenceCall& io_call, int in_slot)
     {
         return;
     }
+    io_call.ForgetRecords(handle);
     StatementSlot slot;
     slot.handle = handle;
     const HandleArg statement{SQL_HANDLE_STMT, handle, io_call.Live(), in_slot, name};
@@ -179,6 +180,7 @@ void AllocateStatementInto(SequenceCall& io_call, int in_slot)
     {
         const SQLRETURN read = io_call.odbc.SQLGetStmtAttr(handle, IMPLICIT_ATTRIBUTES[kind], &slot.implicit[kind], SQL_IS_POINTER,
                                                            nullptr);
+        io_call.ForgetRecords(slot.implicit[kind]);
         io_call.Done("SQLGetStmtAttr", statement, name + ", SQL_ATTR_" + IMPLICIT_NAMES[kind] + ", &" + name + "." + IMPLICIT_NAMES[kind],
                      read);
     }
@@ -336,6 +338,7 @@ void AllocateDescriptorInto(SequenceCall& io_call, int in_slot, const HandleArg&
     io_call.Done("SQLAllocHandle", connection, "SQL_HANDLE_DESC, " + connection.name + ", &" + name, code);
     if (code == SQL_SUCCESS || code == SQL_SUCCESS_WITH_INFO)
     {
+        io_call.ForgetRecords(handle);
         std::lock_guard<std::recursive_mutex> lock(io_call.pool.lock);
         io_call.pool.RemoveStale(handle);
         if (io_call.pool.descriptors[slot] != SQL_NULL_HANDLE)
@@ -358,7 +361,16 @@ void FreeDescriptor(SequenceCall& io_call)
         if (descriptor.statement >= 0 || descriptor.validity == Validity::INVALID)
         {
             const SQLRETURN code = io_call.odbc.SQLFreeHandle(SQL_HANDLE_DESC, descriptor.value);
-            io_call.Done("SQLFreeHandle", descriptor, "SQL_HANDLE_DESC, " + descriptor.name, code);
+            // Refused as the statement's own (HY017); while the statement's asynchronous call is
+            // not yet collected, maybe for that call (HY010) first.
+            static const Expected IMPLICIT{SQL_ERROR, "HY017"};
+            static const Expected STATEMENT_PENDING{SQL_ERROR, "HY010", "HY017"};
+            const Expected* expected = nullptr;
+            if (!io_call.isShared && descriptor.statement >= 0 && descriptor.validity == Validity::VALID)
+            {
+                expected = io_call.pool.statements[descriptor.statement].pending ? &STATEMENT_PENDING : &IMPLICIT;
+            }
+            io_call.Done("SQLFreeHandle", descriptor, "SQL_HANDLE_DESC, " + descriptor.name, code, expected);
             if (descriptor.statement >= 0 && descriptor.validity == Validity::VALID && code != SQL_ERROR)
             {
                 io_call.Fail("an implicit descriptor was freed");

@@ -1,7 +1,7 @@
 // The checks of every call's outcome: the return codes ODBC allows each function, a record for
 // every error, the guards of the buffers, the outcomes that a statement's known state leaves
 // a call (the driver's state table, refusals while an asynchronous call is pending, on a
-// statement or a connection).
+// statement or a connection), and in one thread that each call's records are its own.
 
 #include "Sequence/SequenceCall.h"
 
@@ -137,8 +137,59 @@ struct Odbc2State
 constexpr Odbc2State ODBC2_STATES[] = {
     {"HY008", "S1008"},
     {"HY010", "S1010"},
+    {"HY017", "S1000"},
+    {"HY091", "S1091"},
     {"HY092", "S1092"},
 };
+
+std::string Shown(const DiagRecords& in_records)
+{
+    std::string shown = "[";
+    for (const DiagRecord& record : in_records)
+    {
+        shown += (shown.size() > 1 ? "; " : "") + record.state + " \"" + record.message + "\"";
+        if (record.row != 0 || record.column != 0)
+        {
+            shown += " row " + std::to_string(record.row) + " column " + std::to_string(record.column);
+        }
+    }
+    return shown + "]";
+}
+
+/// Whether in_part's records are all among in_whole's, each as often as there.
+bool IsWithin(const DiagRecords& in_part, DiagRecords in_whole)
+{
+    for (const DiagRecord& record : in_part)
+    {
+        const auto found = std::find(in_whole.begin(), in_whole.end(), record);
+        if (found == in_whole.end())
+        {
+            return false;
+        }
+        in_whole.erase(found);
+    }
+    return true;
+}
+
+/// Whether in_head stands at the head of in_records, with more records after it. Records of a
+/// row are left out: a fetch whose row converts as the row before it did posts that row's
+/// records again (a row's number counts within the rowset), and goes on to post more.
+bool StandsBefore(const DiagRecords& in_head, const DiagRecords& in_records)
+{
+    const bool isOfRows = std::any_of(in_head.begin(), in_head.end(), [](const DiagRecord& in_record) { return in_record.row > 0; });
+    return !in_head.empty() && !isOfRows && in_records.size() > in_head.size()
+           && std::equal(in_head.begin(), in_head.end(), in_records.begin());
+}
+
+std::string Narrow(const SQLWCHAR* in_text, size_t in_length)
+{
+    std::string text;
+    for (size_t i = 0; i < in_length && in_text[i] != 0; ++i)
+    {
+        text += in_text[i] < 0x80 ? static_cast<char>(in_text[i]) : '?';
+    }
+    return text;
+}
 
 /// The statement functions that a pending asynchronous call refuses (HY010) unless they are that
 /// call; descriptors, diagnostics and the cancel functions pass.
@@ -284,20 +335,39 @@ bool SequenceCall::IsState(const char* in_odbc3State) const
     return false;
 }
 
-SQLRETURN SequenceCall::ReadRecords(const HandleArg& in_handle)
+SQLRETURN SequenceCall::ReadRecords(const HandleArg& in_handle, bool in_isWhole)
 {
-    // The wide function, without a message: the checks need the states alone.
+    // The wide function; the message, the row and the column only when the records are compared.
     SQLRETURN read = SQL_SUCCESS;
-    for (SQLSMALLINT number = 1; number <= 8; ++number)
+    for (SQLSMALLINT number = 1; number <= (in_isWhole ? 32 : 8); ++number)
     {
         SQLWCHAR state[6] = {};
         SQLINTEGER native = 0;
-        read = odbc.SQLGetDiagRecW(in_handle.type, in_handle.value, number, state, &native, nullptr, 0, nullptr);
+        SQLWCHAR message[512] = {};
+        SQLSMALLINT length = 0;
+        read = odbc.SQLGetDiagRecW(in_handle.type, in_handle.value, number, state, &native, in_isWhole ? message : nullptr,
+                                   in_isWhole ? static_cast<SQLSMALLINT>(std::size(message)) : 0, in_isWhole ? &length : nullptr);
         if (read != SQL_SUCCESS && read != SQL_SUCCESS_WITH_INFO)
         {
             break;
         }
         m_states.push_back(std::string(state, state + 5));
+        if (!in_isWhole)
+        {
+            continue;
+        }
+        DiagRecord record;
+        record.state = m_states.back();
+        record.native = native;
+        record.message = Narrow(message, std::size(message));
+        if (in_handle.type == SQL_HANDLE_STMT)
+        {
+            odbc.SQLGetDiagField(in_handle.type, in_handle.value, number, SQL_DIAG_ROW_NUMBER, &record.row, SQL_IS_INTEGER,
+                                 nullptr);
+            odbc.SQLGetDiagField(in_handle.type, in_handle.value, number, SQL_DIAG_COLUMN_NUMBER, &record.column,
+                                 SQL_IS_INTEGER, nullptr);
+        }
+        m_read.push_back(record);
     }
     return read;
 }
@@ -341,6 +411,108 @@ bool SequenceCall::HasPendingStatement(int in_index) const
     return false;
 }
 
+void SequenceCall::CheckRecords(const std::string& in_family,
+                                const HandleArg& in_handle,
+                                SQLRETURN in_code,
+                                const Expected* in_expected,
+                                const std::optional<PendingCall>* in_pending,
+                                bool in_isBeside)
+{
+    HandleRecords& kept = m_records[in_handle.value];
+    const DiagRecords before = kept.records;
+    const SQLRETURN beforeCode = kept.code;
+    kept.records = m_read;
+    kept.code = in_code;
+    const bool wasPending = in_pending != nullptr && in_pending->has_value();
+    if (!wasPending && in_code == SQL_STILL_EXECUTING)
+    {
+        // An asynchronous call began: what the handle held before it is no longer anyone's.
+        kept.beforePending = before;
+        kept.beforePendingCode = beforeCode;
+        kept.refusals.clear();
+        return;
+    }
+    if (in_isBeside)
+    {
+        // Its HY010 is checked as any expected outcome; the rest is the pending call's, which
+        // its collection shows.
+        if (in_code == SQL_ERROR)
+        {
+            kept.refusals.push_back(m_read);
+        }
+        return;
+    }
+    if (in_code == SQL_STILL_EXECUTING || (wasPending && in_family != FunctionFamily((*in_pending)->function.c_str())))
+    {
+        // Polling, or a cancel or a diagnostic function beside the pending call.
+        return;
+    }
+    if (in_code == SQL_SUCCESS && !m_read.empty())
+    {
+        Fail(in_family + " returned SQL_SUCCESS with records " + Shown(m_read));
+    }
+    if (in_expected != nullptr && in_code == SQL_ERROR && m_read.size() != 1)
+    {
+        Fail(in_family + " refused with " + in_expected->state
+             + (in_expected->otherState != nullptr ? std::string(" or ") + in_expected->otherState : std::string())
+             + " must have that one record, not " + Shown(m_read));
+    }
+    if (wasPending)
+    {
+        CheckCollected(in_family, **in_pending, kept);
+        return;
+    }
+    // An error's records are the call's until the next call on the handle clears them: a call
+    // whose records begin with them and go on kept them instead of clearing them first.
+    if (beforeCode == SQL_ERROR && StandsBefore(before, m_read))
+    {
+        Fail(in_family + " kept the records of the call before it, " + Shown(before) + ", ahead of its own: "
+             + Shown(m_read));
+    }
+}
+
+void SequenceCall::CheckCollected(const std::string& in_family, const PendingCall& in_pending, const HandleRecords& in_kept)
+{
+    if (in_kept.beforePendingCode == SQL_ERROR && StandsBefore(in_kept.beforePending, m_read))
+    {
+        Fail("the collected " + in_family + " kept the records of the call before it began, " + Shown(in_kept.beforePending)
+             + ", ahead of its own: " + Shown(m_read));
+    }
+    if (in_pending.isCancelled)
+    {
+        // A cancel's outcome may replace whatever the call had posted when it was refused.
+        return;
+    }
+    const std::string sequenceError = pool.version == SQL_OV_ODBC2 ? "S1010" : "HY010";
+    for (const DiagRecords& refusal : in_kept.refusals)
+    {
+        // The refusal's own HY010, and besides it what the pending call had posted so far.
+        DiagRecords rest = refusal;
+        const auto own = std::find_if(rest.begin(), rest.end(),
+                                      [&](const DiagRecord& in_record) { return in_record.state == sequenceError; });
+        if (own != rest.end())
+        {
+            rest.erase(own);
+        }
+        if (!IsWithin(rest, m_read))
+        {
+            const bool isOlder = std::any_of(rest.begin(), rest.end(), [&](const DiagRecord& in_record) {
+                return std::find(in_kept.beforePending.begin(), in_kept.beforePending.end(), in_record)
+                       != in_kept.beforePending.end();
+            });
+            Fail("a call refused beside the pending " + in_family + " had records " + Shown(refusal) + " that are neither its HY010 nor "
+                 + "the pending call's " + Shown(m_read) + (isOlder ? ", but what the handle held before the pending call began" : ""));
+        }
+    }
+    // The call's own HY010 may be one (a disconnect that a statement's call refused), never more.
+    const auto refusals = std::count_if(m_read.begin(), m_read.end(),
+                                        [&](const DiagRecord& in_record) { return in_record.state == sequenceError; });
+    if (!in_kept.refusals.empty() && refusals > 1)
+    {
+        Fail("the collected " + in_family + " kept the refusals posted beside it: " + Shown(m_read));
+    }
+}
+
 SQLRETURN SequenceCall::Done(const char* in_function,
                              const HandleArg& in_handle,
                              const std::string& in_arguments,
@@ -369,11 +541,21 @@ SQLRETURN SequenceCall::Done(const char* in_function,
     {
         (*pending)->isCancelled = true;
     }
+    // One thread reads the records after every call but a successful free, which leaves no
+    // handle to read them from, and a cancel, which may reach a call running on another thread or
+    // asynchronously and leaves the records to that call.
+    const bool isRecordChecked = !isShared && in_handle.validity == Validity::VALID && !isDiagnostics && !isCancel
+                                 && in_code != SQL_INVALID_HANDLE && !(family == "SQLFreeHandle" && in_code == SQL_SUCCESS);
     m_states.clear();
+    m_read.clear();
     SQLRETURN read = SQL_NO_DATA;
-    if (in_code != SQL_INVALID_HANDLE && in_code != SQL_SUCCESS && in_code != SQL_STILL_EXECUTING && !isDiagnostics)
+    if (isRecordChecked)
     {
-        read = ReadRecords(in_handle);
+        read = ReadRecords(in_handle, true);
+    }
+    else if (in_code != SQL_INVALID_HANDLE && in_code != SQL_SUCCESS && in_code != SQL_STILL_EXECUTING && !isDiagnostics)
+    {
+        read = ReadRecords(in_handle, false);
     }
     std::string line = std::string(in_function) + "(" + in_arguments + ") = " + CodeName(in_code);
     for (size_t i = 0; i < m_states.size(); ++i)
@@ -419,11 +601,18 @@ SQLRETURN SequenceCall::Done(const char* in_function,
     {
         Fail(family + " found a handle that is " + in_handle.name + ": " + CodeName(in_code));
     }
+    const bool isExpectedState = in_expected != nullptr
+                                 && (IsState(in_expected->state) || (in_expected->otherState != nullptr && IsState(in_expected->otherState)));
     if (in_expected != nullptr && in_code != SQL_STILL_EXECUTING
-        && (in_code != in_expected->code || (in_code == SQL_ERROR && !IsState(in_expected->state))))
+        && (in_code != in_expected->code || (in_code == SQL_ERROR && !isExpectedState)))
     {
         Fail(family + " in this state must give " + CodeName(in_expected->code)
-             + (in_expected->code == SQL_ERROR ? std::string(" ") + in_expected->state : std::string()));
+             + (in_expected->code == SQL_ERROR ? std::string(" ") + in_expected->state : std::string())
+             + (in_expected->otherState != nullptr ? std::string(" or ") + in_expected->otherState : std::string()));
+    }
+    if (isRecordChecked)
+    {
+        CheckRecords(family, in_handle, in_code, in_expected, pending, isBeside);
     }
     if (!isShared)
     {

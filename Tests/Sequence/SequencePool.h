@@ -48,8 +48,10 @@ struct StatementModel
 struct Expected
 {
     SQLRETURN code;
-    /// The SQLSTATE of the first record of an error (its ODBC 2 form for ODBC 2 applications).
+    /// The SQLSTATE of the record of an error (its ODBC 2 form for ODBC 2 applications).
     const char* state;
+    /// Another SQLSTATE the error may have instead, where two refusals meet; or null.
+    const char* otherState = nullptr;
 };
 
 /// An asynchronous call that returned SQL_STILL_EXECUTING and is not yet collected: the same
