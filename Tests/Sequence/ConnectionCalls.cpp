@@ -21,6 +21,24 @@ bool Succeeded(SQLRETURN in_code)
     return in_code == SQL_SUCCESS || in_code == SQL_SUCCESS_WITH_INFO;
 }
 
+/// Threads sharing the handles count the connection calls that may run asynchronously, from
+/// before they begin to their collection (in_change 1, then -1), once any may: the connects beside
+/// them know what they may have met.
+void CountAsynchronousCall(SequenceCall& io_call, const HandleArg& in_connection, int in_change)
+{
+    const int index = io_call.ConnectionIndex(in_connection);
+    if (!io_call.isShared || index < 0 || !io_call.pool.mayBeAsyncConnection)
+    {
+        return;
+    }
+    ConnectionSlot& slot = io_call.pool.connections[index];
+    if (in_change > 0)
+    {
+        ++slot.asynchronousBegun;
+    }
+    slot.asynchronousCalls += in_change;
+}
+
 /// A connect of a connected connection by another function than SQLDriverConnect: 08002 whatever
 /// the data source name or the browse string, which a connect of a connection not connected would
 /// need to be real.
@@ -210,7 +228,15 @@ SQLRETURN RunConnectionCall(SequenceCall& io_call,
     std::optional<PendingCall>* pending = PendingConnectionCall(io_call, in_connection);
     const bool wasPending = pending != nullptr && pending->has_value();
     const bool isPendingFunction = wasPending && FunctionFamily((*pending)->function.c_str()) == FunctionFamily(in_function);
+    if (!wasPending)
+    {
+        CountAsynchronousCall(io_call, in_connection, 1);
+    }
     const SQLRETURN code = in_call();
+    if (!wasPending && code != SQL_STILL_EXECUTING)
+    {
+        CountAsynchronousCall(io_call, in_connection, -1);
+    }
     io_call.Done(in_function, in_connection, in_arguments, code, !wasPending && in_outcome ? &*in_outcome : nullptr);
     if (wasPending && !isPendingFunction)
     {
@@ -234,6 +260,7 @@ SQLRETURN RunConnectionCall(SequenceCall& io_call,
         // The call collected the pending one, with whatever arguments it came with.
         const std::function<void(SQLRETURN)> settle = (*pending)->settle;
         pending->reset();
+        CountAsynchronousCall(io_call, in_connection, -1);
         if (settle)
         {
             settle(code);
@@ -264,6 +291,7 @@ SQLRETURN CollectConnectionCall(SequenceCall& io_call, const HandleArg& in_conne
     io_call.Done(function.c_str(), in_connection, in_connection.name + " again", code);
     const std::function<void(SQLRETURN)> settle = io_pending->settle;
     io_pending.reset();
+    CountAsynchronousCall(io_call, in_connection, -1);
     if (settle)
     {
         settle(code);

@@ -115,22 +115,27 @@ bool Disconnect(SequenceCall& io_call, int in_index)
 /// Connects the connection in_index with the store's connection string as MakeText passes it;
 /// one thread leaves it pending when it runs asynchronously. Connecting a connection that is
 /// connected fails; one that is not connects with the whole string, whatever other threads'
-/// calls on it and its handles meet meanwhile, unless another thread's asynchronous connection
-/// call refuses it (HY010) or another thread's cancel ends it (HY008): the other threads' calls
-/// on the connection may clear that record before it is read.
+/// calls on it and its handles meet meanwhile, unless an asynchronous connection call ran
+/// beside it: another thread's refuses it (HY010), and another thread's cancel may end its own
+/// (HY008). Other threads' calls on the connection may clear that record before it is read,
+/// so what ran beside it is counted instead.
 void ConnectChecked(SequenceCall& io_call, int in_index)
 {
-    const bool wasConnected = io_call.pool.connections[in_index].isConnected;
+    const ConnectionSlot& slot = io_call.pool.connections[in_index];
+    const bool wasConnected = slot.isConnected;
+    const bool wasMet = slot.asynchronousCalls > 0;
+    const unsigned begun = slot.asynchronousBegun;
     auto isWhole = std::make_shared<bool>(false);
     const bool isWide = io_call.in.OneIn(2);
-    Connect(io_call, in_index, isWide, false, isWhole.get(), [&io_call, wasConnected, isWhole](SQLRETURN in_code) {
-        const bool isMet = io_call.isShared && io_call.pool.mayBeAsyncConnection
-                           && (io_call.IsState("HY010") || io_call.IsState("HY008") || !io_call.HasRecords());
-        if (!wasConnected && *isWhole && !Succeeded(in_code) && !isMet)
-        {
-            io_call.Fail("a disconnected connection did not connect with the store's connection string");
-        }
-    }, io_call.isShared);
+    Connect(io_call, in_index, isWide, false, isWhole.get(),
+            [&io_call, &slot, wasConnected, wasMet, begun, isWhole](SQLRETURN in_code) {
+                const bool isMet = io_call.isShared && (wasMet || slot.asynchronousBegun != begun);
+                if (!wasConnected && *isWhole && !Succeeded(in_code) && !isMet)
+                {
+                    io_call.Fail("a disconnected connection did not connect with the store's connection string");
+                }
+            },
+            io_call.isShared);
 }
 
 /// What a connect's outcome does: a connected connection's connect must fail; one that goes

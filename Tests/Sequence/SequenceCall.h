@@ -157,9 +157,6 @@ public:
     /// an ODBC 2 application). A refusal's record may follow the records of the call it met.
     bool IsState(const char* in_odbc3State) const;
 
-    /// Whether the last Done read any record.
-    bool HasRecords() const { return !m_states.empty(); }
-
     /// Adds a line to the trace.
     void Note(const std::string& in_line);
 

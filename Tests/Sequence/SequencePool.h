@@ -87,6 +87,10 @@ struct ConnectionSlot
     /// The connection's asynchronous call not yet collected (SQLDriverConnect, SQLConnect,
     /// SQLBrowseConnect, SQLDisconnect or SQLEndTran); one thread alone keeps it.
     std::optional<PendingCall> pending;
+    /// Threads sharing the handles: how many connection calls they have started asynchronously
+    /// and are polling now, and how many they have started since the pool was opened.
+    std::atomic<int> asynchronousCalls{0};
+    std::atomic<unsigned> asynchronousBegun{0};
 };
 
 struct SequencePool
