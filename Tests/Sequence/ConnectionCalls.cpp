@@ -193,7 +193,8 @@ void MeetPendingCall(SequenceCall& io_call, int in_index)
         io_call.Done("SQLFreeHandle", connection, "SQL_HANDLE_DBC, " + connection.name, code, expected);
         if (code == SQL_SUCCESS)
         {
-            io_call.Fail(isPending ? "the connection was freed beside its pending call" : "a connected connection was freed");
+            io_call.Fail(isPending ? "the connection was freed beside its pending call"
+                                   : "the connection was freed beside a statement's pending call");
         }
     }
     if (io_call.in.OneIn(3))
