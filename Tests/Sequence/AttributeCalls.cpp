@@ -446,11 +446,23 @@ void EndTran(SequenceCall& io_call)
     const bool isEnvironment = io_call.in.OneIn(3);
     const HandleArg handle = isEnvironment ? io_call.Environment() : io_call.Connection();
     const Named& completion = io_call.Pick(COMPLETIONS);
-    const SQLRETURN code =
-        io_call.odbc.SQLEndTran(handle.type, handle.value, static_cast<SQLSMALLINT>(completion.value));
-    io_call.Done("SQLEndTran", handle,
-                 std::string(isEnvironment ? "SQL_HANDLE_ENV, " : "SQL_HANDLE_DBC, ") + handle.name + ", " + completion.name,
-                 code);
+    const std::string arguments =
+        std::string(isEnvironment ? "SQL_HANDLE_ENV, " : "SQL_HANDLE_DBC, ") + handle.name + ", " + completion.name;
+    if (isEnvironment)
+    {
+        const SQLRETURN code = io_call.odbc.SQLEndTran(handle.type, handle.value, static_cast<SQLSMALLINT>(completion.value));
+        io_call.Done("SQLEndTran", handle, arguments, code);
+        io_call.Forget(-1);
+        return;
+    }
+    // A connection's may run asynchronously: one thread leaves it pending, and the statements'
+    // states are unknown until it is collected.
+    const OdbcFunctions& odbc = io_call.odbc;
+    const SQLHANDLE value = handle.value;
+    const auto type = static_cast<SQLSMALLINT>(completion.value);
+    RunConnectionCall(
+        io_call, handle, "SQLEndTran", arguments, [&odbc, value, type] { return odbc.SQLEndTran(SQL_HANDLE_DBC, value, type); },
+        [&io_call](SQLRETURN) { io_call.Forget(-1); }, io_call.isShared);
     io_call.Forget(-1);
 }
 

@@ -3,6 +3,8 @@
 
 #include "Sequence/SequenceCalls.h"
 
+#include <memory>
+
 namespace Pelta {
 namespace Test {
 
@@ -95,44 +97,54 @@ void ForgetConnectionsStatements(SequenceCall& io_call, int in_index)
     }
 }
 
-/// Disconnects the connection in_index; whether it went ahead. A disconnect is refused while a
-/// statement's call runs on another thread (HY010) or a transaction is open (25000): threads try
-/// again a few times, as an application closing a connection that other threads use does.
+/// Disconnects the connection in_index, to its end; whether it went ahead. A disconnect is
+/// refused while a statement's call runs on another thread (HY010) or a transaction is open
+/// (25000): threads try again a few times, as an application closing a connection that other
+/// threads use does.
 bool Disconnect(SequenceCall& io_call, int in_index)
 {
-    const HandleArg connection = io_call.ConnectionAt(in_index);
     const int tries = io_call.isShared ? 8 : 1;
     SQLRETURN code = SQL_ERROR;
     for (int attempt = 0; attempt < tries && !Succeeded(code); ++attempt)
     {
-        code = io_call.odbc.SQLDisconnect(connection.value);
-        io_call.Done("SQLDisconnect", connection, connection.name, code);
-    }
-    if (Succeeded(code))
-    {
-        io_call.pool.connections[in_index].isConnected = false;
-        ForgetConnectionsStatements(io_call, in_index);
+        code = DisconnectCall(io_call, in_index, true);
     }
     return Succeeded(code);
 }
 
-/// Connects the connection in_index with the store's connection string as MakeText passes it.
-/// Connecting a connection that is connected fails; one that is not connects with the whole
-/// string, whatever other threads' calls on it and its handles meet meanwhile.
+/// Connects the connection in_index with the store's connection string as MakeText passes it;
+/// one thread leaves it pending when it runs asynchronously. Connecting a connection that is
+/// connected fails; one that is not connects with the whole string, whatever other threads'
+/// calls on it and its handles meet meanwhile, unless an asynchronous connection call ran
+/// beside it: another thread's refuses it (HY010), and another thread's cancel may end its own
+/// (HY008). Other threads' calls on the connection may clear that record before it is read,
+/// so what ran beside it is counted instead.
 void ConnectChecked(SequenceCall& io_call, int in_index)
 {
-    const bool wasConnected = io_call.pool.connections[in_index].isConnected;
-    bool isWhole = false;
-    const SQLRETURN code = Connect(io_call, in_index, io_call.in.OneIn(2), false, &isWhole);
-    if (wasConnected && code != SQL_ERROR)
-    {
-        io_call.Fail("a connected connection connected again");
-    }
-    if (!wasConnected && isWhole && !Succeeded(code))
-    {
-        io_call.Fail("a disconnected connection did not connect with the store's connection string");
-    }
+    const ConnectionSlot& slot = io_call.pool.connections[in_index];
+    const bool wasConnected = slot.isConnected;
+    const bool wasMet = slot.asynchronousCalls > 0;
+    const unsigned begun = slot.asynchronousBegun;
+    auto isWhole = std::make_shared<bool>(false);
+    const bool isWide = io_call.in.OneIn(2);
+    Connect(io_call, in_index, isWide, false, isWhole.get(),
+            [&io_call, &slot, wasConnected, wasMet, begun, isWhole](SQLRETURN in_code) {
+                const bool isMet = io_call.isShared && (wasMet || slot.asynchronousBegun != begun);
+                if (!wasConnected && *isWhole && !Succeeded(in_code) && !isMet)
+                {
+                    io_call.Fail("a disconnected connection did not connect with the store's connection string");
+                }
+            },
+            io_call.isShared);
 }
+
+/// What a connect's outcome does: a connected connection's connect must fail; one that goes
+/// ahead leaves the connection connected; then in_settle.
+std::function<void(SQLRETURN)> ConnectSettle(SequenceCall& io_call, int in_index, std::function<void(SQLRETURN)> in_settle);
+
+/// The outcome one thread knows a connect must have: a connected connection's fails with 08002
+/// as its one record.
+std::optional<Expected> ConnectOutcome(const SequenceCall& io_call, int in_index);
 
 /// The SQLSTATE buffer of the diagnostics functions: six characters.
 void* StateBuffer(SequenceCall& io_call, bool in_isWide)
@@ -165,6 +177,7 @@ void AllocateStatementInto(SequenceCall& io_call, int in_slot)
     {
         return;
     }
+    io_call.ForgetRecords(handle);
     StatementSlot slot;
     slot.handle = handle;
     const HandleArg statement{SQL_HANDLE_STMT, handle, io_call.Live(), in_slot, name};
@@ -172,6 +185,7 @@ void AllocateStatementInto(SequenceCall& io_call, int in_slot)
     {
         const SQLRETURN read = io_call.odbc.SQLGetStmtAttr(handle, IMPLICIT_ATTRIBUTES[kind], &slot.implicit[kind], SQL_IS_POINTER,
                                                            nullptr);
+        io_call.ForgetRecords(slot.implicit[kind]);
         io_call.Done("SQLGetStmtAttr", statement, name + ", SQL_ATTR_" + IMPLICIT_NAMES[kind] + ", &" + name + "." + IMPLICIT_NAMES[kind],
                      read);
     }
@@ -191,7 +205,13 @@ void AllocateStatementInto(SequenceCall& io_call, int in_slot)
     io_call.pool.statements[in_slot] = std::move(slot);
 }
 
-SQLRETURN Connect(SequenceCall& io_call, int in_index, bool in_isWide, bool in_isPlain, bool* out_isWhole)
+SQLRETURN Connect(SequenceCall& io_call,
+                  int in_index,
+                  bool in_isWide,
+                  bool in_isPlain,
+                  bool* out_isWhole,
+                  std::function<void(SQLRETURN)> in_settle,
+                  bool in_isAwaited)
 {
     const HandleArg connection = io_call.ConnectionAt(in_index);
     TextArg text;
@@ -216,20 +236,74 @@ SQLRETURN Connect(SequenceCall& io_call, int in_index, bool in_isWide, bool in_i
     void* out = io_call.Buffer(static_cast<size_t>(length) * (in_isWide ? sizeof(SQLWCHAR) : 1), "SQLDriverConnect out");
     auto* written = static_cast<SQLSMALLINT*>(Output(io_call, sizeof(SQLSMALLINT), "SQLDriverConnect length"));
     const auto textLength = static_cast<SQLSMALLINT>(text.length);
-    const SQLRETURN code =
-        in_isWide ? io_call.odbc.SQLDriverConnectW(connection.value, nullptr, static_cast<SQLWCHAR*>(text.data), textLength,
-                                                   static_cast<SQLWCHAR*>(out), length, written, SQL_DRIVER_NOPROMPT)
-                  : io_call.odbc.SQLDriverConnect(connection.value, nullptr, static_cast<SQLCHAR*>(text.data), textLength,
-                                                  static_cast<SQLCHAR*>(out), length, written, SQL_DRIVER_NOPROMPT);
-    io_call.Done(in_isWide ? "SQLDriverConnectW" : "SQLDriverConnect", connection,
-                 connection.name + ", null, " + text.shown + ", &out, " + std::to_string(length) + ", " + Show(written, "length")
-                     + ", SQL_DRIVER_NOPROMPT",
-                 code);
-    if (Succeeded(code))
+    const OdbcFunctions& odbc = io_call.odbc;
+    const SQLHANDLE handle = connection.value;
+    auto call = [&odbc, handle, text, textLength, out, length, written, in_isWide] {
+        return in_isWide ? odbc.SQLDriverConnectW(handle, nullptr, static_cast<SQLWCHAR*>(text.data), textLength,
+                                                  static_cast<SQLWCHAR*>(out), length, written, SQL_DRIVER_NOPROMPT)
+                         : odbc.SQLDriverConnect(handle, nullptr, static_cast<SQLCHAR*>(text.data), textLength,
+                                                 static_cast<SQLCHAR*>(out), length, written, SQL_DRIVER_NOPROMPT);
+    };
+    return RunConnectionCall(io_call, connection, in_isWide ? "SQLDriverConnectW" : "SQLDriverConnect",
+                             connection.name + ", null, " + text.shown + ", &out, " + std::to_string(length) + ", "
+                                 + Show(written, "length") + ", SQL_DRIVER_NOPROMPT",
+                             call, ConnectSettle(io_call, in_index, std::move(in_settle)), in_isAwaited,
+                             ConnectOutcome(io_call, in_index));
+}
+
+namespace {
+
+std::function<void(SQLRETURN)> ConnectSettle(SequenceCall& io_call, int in_index, std::function<void(SQLRETURN)> in_settle)
+{
+    const bool wasConnected = io_call.pool.connections[in_index].isConnected;
+    return [&io_call, in_index, wasConnected, in_settle](SQLRETURN in_code) {
+        if (wasConnected && in_code != SQL_ERROR)
+        {
+            io_call.Fail("a connected connection connected again");
+        }
+        if (Succeeded(in_code))
+        {
+            io_call.pool.connections[in_index].isConnected = true;
+        }
+        if (in_settle)
+        {
+            in_settle(in_code);
+        }
+    };
+}
+
+std::optional<Expected> ConnectOutcome(const SequenceCall& io_call, int in_index)
+{
+    // Threads sharing the handles cannot tell which records are whose.
+    if (io_call.isShared || !io_call.pool.connections[in_index].isConnected)
     {
-        io_call.pool.connections[in_index].isConnected = true;
+        return std::nullopt;
     }
-    return code;
+    return Expected{SQL_ERROR, "08002"};
+}
+
+} // namespace
+
+SQLRETURN DisconnectCall(SequenceCall& io_call, int in_index, bool in_isAwaited)
+{
+    const HandleArg connection = io_call.ConnectionAt(in_index);
+    const OdbcFunctions& odbc = io_call.odbc;
+    const SQLHANDLE handle = connection.value;
+    std::optional<Expected> outcome;
+    if (io_call.HasPendingStatement(in_index))
+    {
+        outcome = Expected{SQL_ERROR, "HY010"};
+    }
+    return RunConnectionCall(
+        io_call, connection, "SQLDisconnect", connection.name, [&odbc, handle] { return odbc.SQLDisconnect(handle); },
+        [&io_call, in_index](SQLRETURN in_code) {
+            if (Succeeded(in_code))
+            {
+                io_call.pool.connections[in_index].isConnected = false;
+                ForgetConnectionsStatements(io_call, in_index);
+            }
+        },
+        in_isAwaited, outcome);
 }
 
 void AllocStatement(SequenceCall& io_call)
@@ -269,6 +343,7 @@ void AllocateDescriptorInto(SequenceCall& io_call, int in_slot, const HandleArg&
     io_call.Done("SQLAllocHandle", connection, "SQL_HANDLE_DESC, " + connection.name + ", &" + name, code);
     if (code == SQL_SUCCESS || code == SQL_SUCCESS_WITH_INFO)
     {
+        io_call.ForgetRecords(handle);
         std::lock_guard<std::recursive_mutex> lock(io_call.pool.lock);
         io_call.pool.RemoveStale(handle);
         if (io_call.pool.descriptors[slot] != SQL_NULL_HANDLE)
@@ -291,7 +366,16 @@ void FreeDescriptor(SequenceCall& io_call)
         if (descriptor.statement >= 0 || descriptor.validity == Validity::INVALID)
         {
             const SQLRETURN code = io_call.odbc.SQLFreeHandle(SQL_HANDLE_DESC, descriptor.value);
-            io_call.Done("SQLFreeHandle", descriptor, "SQL_HANDLE_DESC, " + descriptor.name, code);
+            // Refused as the statement's own (HY017); while the statement's asynchronous call is
+            // not yet collected, maybe for that call (HY010) first.
+            static const Expected IMPLICIT{SQL_ERROR, "HY017"};
+            static const Expected STATEMENT_PENDING{SQL_ERROR, "HY010", "HY017"};
+            const Expected* expected = nullptr;
+            if (!io_call.isShared && descriptor.statement >= 0 && descriptor.validity == Validity::VALID)
+            {
+                expected = io_call.pool.statements[descriptor.statement].pending ? &STATEMENT_PENDING : &IMPLICIT;
+            }
+            io_call.Done("SQLFreeHandle", descriptor, "SQL_HANDLE_DESC, " + descriptor.name, code, expected);
             if (descriptor.statement >= 0 && descriptor.validity == Validity::VALID && code != SQL_ERROR)
             {
                 io_call.Fail("an implicit descriptor was freed");

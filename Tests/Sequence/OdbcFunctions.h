@@ -14,6 +14,7 @@
     X(SQLAllocHandle)                                                                                                  \
     X(SQLBindCol)                                                                                                      \
     X(SQLBindParameter)                                                                                                \
+    X(SQLBrowseConnect)                                                                                                \
     X(SQLCancel)                                                                                                       \
     X(SQLCancelHandle)                                                                                                 \
     X(SQLCloseCursor)                                                                                                  \
@@ -21,6 +22,7 @@
     X(SQLColAttributeW)                                                                                                \
     X(SQLColumns)                                                                                                      \
     X(SQLColumnsW)                                                                                                     \
+    X(SQLConnect)                                                                                                      \
     X(SQLCopyDesc)                                                                                                     \
     X(SQLDescribeCol)                                                                                                  \
     X(SQLDescribeColW)                                                                                                 \
@@ -51,6 +53,7 @@
     X(SQLGetDiagRec)                                                                                                   \
     X(SQLGetDiagRecW)                                                                                                  \
     X(SQLGetEnvAttr)                                                                                                   \
+    X(SQLGetFunctions)                                                                                                 \
     X(SQLGetInfo)                                                                                                      \
     X(SQLGetInfoW)                                                                                                     \
     X(SQLGetStmtAttr)                                                                                                  \

@@ -426,6 +426,15 @@ void Poll(SequenceCall& io_call)
     std::optional<PendingCall>& pending = io_call.pool.statements[slot].pending;
     if (!pending)
     {
+        // The connection's call then, if it has one: polled once, as a statement's.
+        std::optional<PendingCall>& connectionCall = io_call.pool.connections[0].pending;
+        if (connectionCall)
+        {
+            const std::string function = connectionCall->function;
+            const HandleArg connection = io_call.ConnectionAt(0);
+            RunConnectionCall(io_call, connection, function.c_str(), connection.name + " again", connectionCall->repeat, nullptr,
+                              false);
+        }
         return;
     }
     const HandleArg statement = io_call.StatementOf(slot);

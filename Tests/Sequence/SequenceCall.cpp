@@ -276,6 +276,13 @@ StatementModel* SequenceCall::Model(const HandleArg& in_handle)
     {
         return nullptr;
     }
+    // A transaction's end running asynchronously closes the cursors whenever it gets there: the
+    // statements' states are known again once it is collected (and forgotten then).
+    const std::optional<PendingCall>& connectionCall = pool.connections[SequencePool::ConnectionOf(in_handle.statement)].pending;
+    if (connectionCall && FunctionFamily(connectionCall->function.c_str()) == "SQLEndTran")
+    {
+        return nullptr;
+    }
     return &pool.statements[in_handle.statement].model;
 }
 
@@ -306,7 +313,7 @@ void SequenceCall::Settle(const HandleArg& in_handle,
     {
         if (!pending)
         {
-            pending = PendingCall{in_function, std::move(in_repeat), std::move(in_settle)};
+            pending = PendingCall{in_function, std::move(in_repeat), std::move(in_settle), std::nullopt, false};
         }
         return;
     }

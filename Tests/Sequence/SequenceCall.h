@@ -10,6 +10,7 @@
 #include "Sequence/SequenceStore.h"
 
 #include <cstdint>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,13 +51,24 @@ struct Named
     const char* name;
 };
 
-/// The one outcome the state of a statement leaves a call.
-struct Expected
+/// One diagnostic record as SQLGetDiagRecW and SQLGetDiagField read it; the row and column only
+/// of a statement's records.
+struct DiagRecord
 {
-    SQLRETURN code;
-    /// The SQLSTATE of the first record of an error (its ODBC 2 form for ODBC 2 applications).
-    const char* state;
+    std::string state;
+    SQLINTEGER native = 0;
+    std::string message;
+    SQLLEN row = 0;
+    SQLINTEGER column = 0;
+
+    bool operator==(const DiagRecord& in_other) const
+    {
+        return state == in_other.state && native == in_other.native && message == in_other.message
+               && row == in_other.row && column == in_other.column;
+    }
 };
+
+using DiagRecords = std::vector<DiagRecord>;
 
 class SequenceCall
 {
@@ -76,6 +88,9 @@ public:
     const bool isShared;
     /// Whether each call is printed as it is made.
     bool isEchoed = false;
+    /// A connection call this thread started and left running, when threads share the handles
+    /// (one thread keeps a connection's on its slot): the thread collects it itself.
+    std::optional<PendingCall> ownConnectionCall;
 
     /// Whether in_descriptor may become in_statement's application descriptor: always in one
     /// thread; threads sharing handles never give a statement another statement's explicit
@@ -127,7 +142,11 @@ public:
     std::string Text(int& out_text);
 
     /// Traces the call and checks its outcome against what ODBC allows for in_function on
-    /// in_handle, and against in_expected when given; returns in_code.
+    /// in_handle, and against in_expected when given; returns in_code. A call on a connection
+    /// whose asynchronous call is pending must be refused (HY010) unless it is that call, a
+    /// cancel or a diagnostic function, and the collection of a pending call must have the
+    /// outcome the call was started with. In one thread it also checks that the handle's
+    /// records after the call are the call's own, none left of an earlier call.
     SQLRETURN Done(const char* in_function,
                    const HandleArg& in_handle,
                    const std::string& in_arguments,
@@ -147,6 +166,20 @@ public:
     /// Makes the model of a statement unknown, or of every statement (-1).
     void Forget(int in_slot);
 
+    /// The pending call of the statement or connection in_handle when the sequence alone calls on
+    /// it, pending or not; null for threads sharing the handles and for any other handle.
+    std::optional<PendingCall>* PendingOf(const HandleArg& in_handle);
+
+    /// The index of the connection in_handle names (0: C, 1: C2), or -1.
+    int ConnectionIndex(const HandleArg& in_handle) const;
+
+    /// Whether one of the statements of the connection in_index has an asynchronous call not yet
+    /// collected, as the sequence alone knows it.
+    bool HasPendingStatement(int in_index) const;
+
+    /// Drops what the checks kept of a handle's records: a new handle may take a freed one's value.
+    void ForgetRecords(SQLHANDLE in_handle) { m_records.erase(in_handle); }
+
     /// Records that a statement's call is pending, or ends its pending call when in_code says so.
     void Settle(const HandleArg& in_handle,
                 SQLRETURN in_code,
@@ -162,11 +195,41 @@ public:
     const Expected* ExpectedFor(const HandleArg& in_handle, const char* in_function);
 
 private:
+    /// What the checks keep of one handle's records, in one thread.
+    struct HandleRecords
+    {
+        /// The records after the handle's last call but the diagnostic functions, and its code.
+        DiagRecords records;
+        SQLRETURN code = SQL_SUCCESS;
+        /// The records and code of the call before the pending call began.
+        DiagRecords beforePending;
+        SQLRETURN beforePendingCode = SQL_SUCCESS;
+        /// The records of each call refused beside the pending call.
+        std::vector<DiagRecords> refusals;
+    };
+
     HandleArg StaleOrWrong(SQLSMALLINT in_type);
-    SQLRETURN ReadRecords(const HandleArg& in_handle);
+    /// Reads the handle's records into m_read (m_states for their states): in full when
+    /// in_isWhole, else the states alone.
+    SQLRETURN ReadRecords(const HandleArg& in_handle, bool in_isWhole);
+    /// The checks that a call's records are its own (see Done).
+    void CheckRecords(const std::string& in_family,
+                      const HandleArg& in_handle,
+                      SQLRETURN in_code,
+                      const Expected* in_expected,
+                      const std::optional<PendingCall>* in_pending,
+                      bool in_isBeside);
+    /// The checks of a pending call's collection: its records hold none of the refusals posted
+    /// beside it and none of the call before it, and each refusal held nothing but its own
+    /// HY010 and the records of the pending call.
+    void CheckCollected(const std::string& in_family, const PendingCall& in_pending, const HandleRecords& in_kept);
 
     std::vector<std::string>& m_trace;
     std::vector<std::string> m_states;
+    /// The records the last Done read in full.
+    DiagRecords m_read;
+    /// Each handle's records as the checks keep them, by handle value.
+    std::map<SQLHANDLE, HandleRecords> m_records;
     /// The statement slot the latest steps worked on.
     int m_currentStatement = 0;
     Expected m_expected{};

@@ -6,6 +6,8 @@
 
 #include "Sequence/SequenceCall.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace Pelta {
@@ -119,6 +121,44 @@ void Reconnect(SequenceCall& io_call);
 void GetDiagRec(SequenceCall& io_call);
 void GetDiagField(SequenceCall& io_call);
 
+/// SQL_ATTR_ASYNC_DBC_FUNCTIONS_ENABLE on or off on a connection.
+void SwitchAsyncFunctions(SequenceCall& io_call);
+/// A connection call started asynchronously (or one already pending met), and beside it an
+/// allocation of a statement and of a descriptor on the connection and the connection's free,
+/// each refused; then mostly the pending call collected.
+void BesidePendingConnectionCall(SequenceCall& io_call);
+
+// Connection calls that run asynchronously when the connection's asynchronous functions are on.
+
+/// Runs in_call, a connection function that runs asynchronously when SQL_ATTR_ASYNC_DBC_FUNCTIONS_ENABLE
+/// is on (SQLDriverConnect, SQLConnect, SQLBrowseConnect, SQLDisconnect, SQLEndTran), and checks it.
+/// Still executing, it is polled until it ends when in_isAwaited; else it is left pending, on the
+/// connection's slot in one thread (any step may meet it, and one collects it) or as the thread's
+/// own call when threads share the handles (the thread collects it: CollectConnectionCall). The
+/// pending call keeps in_settle for its outcome and in_outcome as the outcome its collection must
+/// have. A call that meets a pending call of another function is refused and settles nothing; one
+/// of the same function polls it, and settles it when it collects it. Returns the outcome, or
+/// SQL_STILL_EXECUTING while the call is left pending.
+SQLRETURN RunConnectionCall(SequenceCall& io_call,
+                            const HandleArg& in_connection,
+                            const char* in_function,
+                            const std::string& in_arguments,
+                            std::function<SQLRETURN()> in_call,
+                            std::function<void(SQLRETURN)> in_settle,
+                            bool in_isAwaited,
+                            std::optional<Expected> in_outcome = std::nullopt);
+/// Polls io_pending, a pending call of in_connection, until it ends, checks and settles it.
+SQLRETURN CollectConnectionCall(SequenceCall& io_call, const HandleArg& in_connection, std::optional<PendingCall>& io_pending);
+/// Where a connection call that in_connection leaves running is kept: the connection's slot in one
+/// thread, the thread's own when threads share the handles; null for a handle the sequence does not
+/// know.
+std::optional<PendingCall>* PendingConnectionCall(SequenceCall& io_call, const HandleArg& in_connection);
+/// Sets SQL_ATTR_ASYNC_DBC_FUNCTIONS_ENABLE on in_connection: refused (HY092) before ODBC 3.80.
+SQLRETURN SetAsyncFunctions(SequenceCall& io_call, const HandleArg& in_connection, bool in_isOn);
+/// SQLDisconnect of the connection in_index, as RunConnectionCall runs it; one that goes ahead frees
+/// the connection's statements. A statement's asynchronous call not yet collected refuses it (HY010).
+SQLRETURN DisconnectCall(SequenceCall& io_call, int in_index, bool in_isAwaited);
+
 // Steps of the sequence's start and end.
 
 /// Allocates a statement into in_slot and reads its implicit descriptors.
@@ -131,8 +171,16 @@ void AllocateDescriptorInto(SequenceCall& io_call, int in_slot, const HandleArg&
 void ShareDescriptorAtStart(SequenceCall& io_call);
 /// Connects the pool's connection in_index (0: C, 1: C2) with the store's connection string,
 /// given as it is when in_isPlain, else as MakeText chooses; out_isWhole, when given, tells
-/// whether the string passed is the whole one.
-SQLRETURN Connect(SequenceCall& io_call, int in_index, bool in_isWide, bool in_isPlain, bool* out_isWhole = nullptr);
+/// whether the string passed is the whole one. A connected connection's connect fails (08002, its
+/// one record). The connect runs as RunConnectionCall runs it, with in_settle after the connection
+/// is known connected.
+SQLRETURN Connect(SequenceCall& io_call,
+                  int in_index,
+                  bool in_isWide,
+                  bool in_isPlain,
+                  bool* out_isWhole = nullptr,
+                  std::function<void(SQLRETURN)> in_settle = nullptr,
+                  bool in_isAwaited = true);
 
 } // namespace Test
 } // namespace Pelta

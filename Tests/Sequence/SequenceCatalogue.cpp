@@ -51,12 +51,14 @@ const std::vector<CallKind>& SequenceCatalogue()
         {"disconnect or connect", 1, &Reconnect, true},
         {"SQLGetDiagRec", 2, &GetDiagRec, true},
         {"SQLGetDiagField", 2, &GetDiagField, true},
-        {"row or parameter descriptor switched", 2, &SwitchDescriptor, true},
+        {"row or parameter descriptor switched", 1, &SwitchDescriptor, true},
         // The rows below take their weights from the one above, so that the bytes of every
         // other row stay.
-        {"query run and its first row read", 2, &QueryAndFetch, true},
+        {"query run and its first row read", 1, &QueryAndFetch, true},
         {"detail query between two rows", 1, &DetailQuery, true},
         {"SQLNativeSql", 1, &NativeSql, true},
+        {"asynchronous connection functions switched", 1, &SwitchAsyncFunctions, true},
+        {"allocation and free beside a pending connection call", 1, &BesidePendingConnectionCall, true},
     };
     return CATALOGUE;
 }

@@ -1,9 +1,11 @@
 // The checks of every call's outcome: the return codes ODBC allows each function, a record for
-// every error, the guards of the buffers, and the outcomes that a statement's known state leaves
-// a call (the driver's state table, refusals while an asynchronous call is pending).
+// every error, the guards of the buffers, the outcomes that a statement's known state leaves
+// a call (the driver's state table, refusals while an asynchronous call is pending, on a
+// statement or a connection), and in one thread that each call's records are its own.
 
 #include "Sequence/SequenceCall.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Pelta {
@@ -30,11 +32,13 @@ constexpr FunctionCodes FUNCTION_CODES[] = {
     {"SQLAllocHandle", OK | INFO | ERR, false},
     {"SQLBindCol", OK | INFO | ERR, false},
     {"SQLBindParameter", OK | INFO | ERR, false},
+    {"SQLBrowseConnect", OK | INFO | NEED_DATA | ERR, false},
     {"SQLCancel", OK | INFO | ERR, false},
     {"SQLCancelHandle", OK | INFO | ERR, false},
     {"SQLCloseCursor", OK | INFO | ERR, false},
     {"SQLColAttribute", OK | INFO | ERR, true},
     {"SQLColumns", OK | INFO | ERR, true},
+    {"SQLConnect", OK | INFO | ERR, false},
     {"SQLCopyDesc", OK | INFO | ERR, false},
     {"SQLDescribeCol", OK | INFO | ERR, true},
     {"SQLDescribeParam", OK | INFO | ERR, true},
@@ -56,6 +60,7 @@ constexpr FunctionCodes FUNCTION_CODES[] = {
     {"SQLGetDiagField", OK | INFO | NO_DATA | ERR, false},
     {"SQLGetDiagRec", OK | INFO | NO_DATA | ERR, false},
     {"SQLGetEnvAttr", OK | INFO | NO_DATA | ERR, false},
+    {"SQLGetFunctions", OK | ERR, false},
     {"SQLGetInfo", OK | INFO | ERR, false},
     {"SQLGetStmtAttr", OK | INFO | NO_DATA | ERR, false},
     {"SQLGetTypeInfo", OK | INFO | ERR, true},
@@ -105,6 +110,86 @@ unsigned Bit(SQLRETURN in_code)
 }
 
 const char* const HANDLE_TYPE_NAMES[] = {"", "environment", "connection", "statement", "descriptor"};
+
+/// The connection functions that run asynchronously when SQL_ATTR_ASYNC_DBC_FUNCTIONS_ENABLE is
+/// on (SQLEndTran on a connection handle only).
+const char* const ASYNCHRONOUS_CONNECTION_FUNCTIONS[] = {
+    "SQLBrowseConnect", "SQLConnect", "SQLDisconnect", "SQLDriverConnect", "SQLEndTran",
+};
+
+bool IsAsynchronousConnectionFunction(const std::string& in_family, const HandleArg& in_handle)
+{
+    return in_handle.type == SQL_HANDLE_DBC
+           && std::any_of(std::begin(ASYNCHRONOUS_CONNECTION_FUNCTIONS), std::end(ASYNCHRONOUS_CONNECTION_FUNCTIONS),
+                          [&](const char* in_name) { return in_family == in_name; });
+}
+
+/// The refusal of a call beside a pending asynchronous call on its handle.
+constexpr Expected REFUSED_BESIDE{SQL_ERROR, "HY010"};
+
+/// The ODBC 2 names of the states the rules use, where they differ.
+struct Odbc2State
+{
+    const char* odbc3;
+    const char* odbc2;
+};
+
+constexpr Odbc2State ODBC2_STATES[] = {
+    {"HY008", "S1008"},
+    {"HY010", "S1010"},
+    {"HY017", "S1000"},
+    {"HY091", "S1091"},
+    {"HY092", "S1092"},
+};
+
+std::string Shown(const DiagRecords& in_records)
+{
+    std::string shown = "[";
+    for (const DiagRecord& record : in_records)
+    {
+        shown += (shown.size() > 1 ? "; " : "") + record.state + " \"" + record.message + "\"";
+        if (record.row != 0 || record.column != 0)
+        {
+            shown += " row " + std::to_string(record.row) + " column " + std::to_string(record.column);
+        }
+    }
+    return shown + "]";
+}
+
+/// Whether in_part's records are all among in_whole's, each as often as there.
+bool IsWithin(const DiagRecords& in_part, DiagRecords in_whole)
+{
+    for (const DiagRecord& record : in_part)
+    {
+        const auto found = std::find(in_whole.begin(), in_whole.end(), record);
+        if (found == in_whole.end())
+        {
+            return false;
+        }
+        in_whole.erase(found);
+    }
+    return true;
+}
+
+/// Whether in_head stands at the head of in_records, with more records after it. Records of a
+/// row are left out: a fetch whose row converts as the row before it did posts that row's
+/// records again (a row's number counts within the rowset), and goes on to post more.
+bool StandsBefore(const DiagRecords& in_head, const DiagRecords& in_records)
+{
+    const bool isOfRows = std::any_of(in_head.begin(), in_head.end(), [](const DiagRecord& in_record) { return in_record.row > 0; });
+    return !in_head.empty() && !isOfRows && in_records.size() > in_head.size()
+           && std::equal(in_head.begin(), in_head.end(), in_records.begin());
+}
+
+std::string Narrow(const SQLWCHAR* in_text, size_t in_length)
+{
+    std::string text;
+    for (size_t i = 0; i < in_length && in_text[i] != 0; ++i)
+    {
+        text += in_text[i] < 0x80 ? static_cast<char>(in_text[i]) : '?';
+    }
+    return text;
+}
 
 /// The statement functions that a pending asynchronous call refuses (HY010) unless they are that
 /// call; descriptors, diagnostics and the cancel functions pass.
@@ -232,8 +317,14 @@ SequenceCall::SequenceCall(SequenceInput& io_input,
 bool SequenceCall::IsState(const char* in_odbc3State) const
 {
     // An ODBC 2 application sees the older names of the states these rules use.
-    const char* odbc2State = std::strcmp(in_odbc3State, "HY010") == 0 ? "S1010" : in_odbc3State;
-    const char* wanted = pool.version == SQL_OV_ODBC2 ? odbc2State : in_odbc3State;
+    const char* wanted = in_odbc3State;
+    for (const Odbc2State& names : ODBC2_STATES)
+    {
+        if (pool.version == SQL_OV_ODBC2 && std::strcmp(in_odbc3State, names.odbc3) == 0)
+        {
+            wanted = names.odbc2;
+        }
+    }
     for (const std::string& state : m_states)
     {
         if (state == wanted)
@@ -244,22 +335,182 @@ bool SequenceCall::IsState(const char* in_odbc3State) const
     return false;
 }
 
-SQLRETURN SequenceCall::ReadRecords(const HandleArg& in_handle)
+SQLRETURN SequenceCall::ReadRecords(const HandleArg& in_handle, bool in_isWhole)
 {
-    // The wide function, without a message: the checks need the states alone.
+    // The wide function; the message, the row and the column only when the records are compared.
     SQLRETURN read = SQL_SUCCESS;
-    for (SQLSMALLINT number = 1; number <= 8; ++number)
+    for (SQLSMALLINT number = 1; number <= (in_isWhole ? 32 : 8); ++number)
     {
         SQLWCHAR state[6] = {};
         SQLINTEGER native = 0;
-        read = odbc.SQLGetDiagRecW(in_handle.type, in_handle.value, number, state, &native, nullptr, 0, nullptr);
+        SQLWCHAR message[512] = {};
+        SQLSMALLINT length = 0;
+        read = odbc.SQLGetDiagRecW(in_handle.type, in_handle.value, number, state, &native, in_isWhole ? message : nullptr,
+                                   in_isWhole ? static_cast<SQLSMALLINT>(std::size(message)) : 0, in_isWhole ? &length : nullptr);
         if (read != SQL_SUCCESS && read != SQL_SUCCESS_WITH_INFO)
         {
             break;
         }
         m_states.push_back(std::string(state, state + 5));
+        if (!in_isWhole)
+        {
+            continue;
+        }
+        DiagRecord record;
+        record.state = m_states.back();
+        record.native = native;
+        record.message = Narrow(message, std::size(message));
+        if (in_handle.type == SQL_HANDLE_STMT)
+        {
+            odbc.SQLGetDiagField(in_handle.type, in_handle.value, number, SQL_DIAG_ROW_NUMBER, &record.row, SQL_IS_INTEGER,
+                                 nullptr);
+            odbc.SQLGetDiagField(in_handle.type, in_handle.value, number, SQL_DIAG_COLUMN_NUMBER, &record.column,
+                                 SQL_IS_INTEGER, nullptr);
+        }
+        m_read.push_back(record);
     }
     return read;
+}
+
+std::optional<PendingCall>* SequenceCall::PendingOf(const HandleArg& in_handle)
+{
+    if (isShared || in_handle.validity != Validity::VALID)
+    {
+        return nullptr;
+    }
+    if (in_handle.type == SQL_HANDLE_STMT && in_handle.statement >= 0)
+    {
+        return &pool.statements[in_handle.statement].pending;
+    }
+    const int index = ConnectionIndex(in_handle);
+    return index >= 0 ? &pool.connections[index].pending : nullptr;
+}
+
+int SequenceCall::ConnectionIndex(const HandleArg& in_handle) const
+{
+    for (int index = 0; index < SequencePool::CONNECTIONS; ++index)
+    {
+        if (in_handle.type == SQL_HANDLE_DBC && in_handle.validity == Validity::VALID && in_handle.value != SQL_NULL_HANDLE
+            && in_handle.value == pool.connections[index].handle)
+        {
+            return index;
+        }
+    }
+    return -1;
+}
+
+bool SequenceCall::HasPendingStatement(int in_index) const
+{
+    for (int slot = 0; slot < SequencePool::ALL_STATEMENTS; ++slot)
+    {
+        if (SequencePool::ConnectionOf(slot) == in_index && pool.statements[slot].pending)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void SequenceCall::CheckRecords(const std::string& in_family,
+                                const HandleArg& in_handle,
+                                SQLRETURN in_code,
+                                const Expected* in_expected,
+                                const std::optional<PendingCall>* in_pending,
+                                bool in_isBeside)
+{
+    HandleRecords& kept = m_records[in_handle.value];
+    const DiagRecords before = kept.records;
+    const SQLRETURN beforeCode = kept.code;
+    kept.records = m_read;
+    kept.code = in_code;
+    const bool wasPending = in_pending != nullptr && in_pending->has_value();
+    if (!wasPending && in_code == SQL_STILL_EXECUTING)
+    {
+        // An asynchronous call began: what the handle held before it is no longer anyone's.
+        kept.beforePending = before;
+        kept.beforePendingCode = beforeCode;
+        kept.refusals.clear();
+        return;
+    }
+    if (in_isBeside)
+    {
+        // Its HY010 is checked as any expected outcome; the rest is the pending call's, which
+        // its collection shows.
+        if (in_code == SQL_ERROR)
+        {
+            kept.refusals.push_back(m_read);
+        }
+        return;
+    }
+    if (in_code == SQL_STILL_EXECUTING || (wasPending && in_family != FunctionFamily((*in_pending)->function.c_str())))
+    {
+        // Polling, or a cancel or a diagnostic function beside the pending call.
+        return;
+    }
+    if (in_code == SQL_SUCCESS && !m_read.empty())
+    {
+        Fail(in_family + " returned SQL_SUCCESS with records " + Shown(m_read));
+    }
+    if (in_expected != nullptr && in_code == SQL_ERROR && m_read.size() != 1)
+    {
+        Fail(in_family + " refused with " + in_expected->state
+             + (in_expected->otherState != nullptr ? std::string(" or ") + in_expected->otherState : std::string())
+             + " must have that one record, not " + Shown(m_read));
+    }
+    if (wasPending)
+    {
+        CheckCollected(in_family, **in_pending, kept);
+        return;
+    }
+    // An error's records are the call's until the next call on the handle clears them: a call
+    // whose records begin with them and go on kept them instead of clearing them first.
+    if (beforeCode == SQL_ERROR && StandsBefore(before, m_read))
+    {
+        Fail(in_family + " kept the records of the call before it, " + Shown(before) + ", ahead of its own: "
+             + Shown(m_read));
+    }
+}
+
+void SequenceCall::CheckCollected(const std::string& in_family, const PendingCall& in_pending, const HandleRecords& in_kept)
+{
+    if (in_kept.beforePendingCode == SQL_ERROR && StandsBefore(in_kept.beforePending, m_read))
+    {
+        Fail("the collected " + in_family + " kept the records of the call before it began, " + Shown(in_kept.beforePending)
+             + ", ahead of its own: " + Shown(m_read));
+    }
+    if (in_pending.isCancelled)
+    {
+        // A cancel's outcome may replace whatever the call had posted when it was refused.
+        return;
+    }
+    const std::string sequenceError = pool.version == SQL_OV_ODBC2 ? "S1010" : "HY010";
+    for (const DiagRecords& refusal : in_kept.refusals)
+    {
+        // The refusal's own HY010, and besides it what the pending call had posted so far.
+        DiagRecords rest = refusal;
+        const auto own = std::find_if(rest.begin(), rest.end(),
+                                      [&](const DiagRecord& in_record) { return in_record.state == sequenceError; });
+        if (own != rest.end())
+        {
+            rest.erase(own);
+        }
+        if (!IsWithin(rest, m_read))
+        {
+            const bool isOlder = std::any_of(rest.begin(), rest.end(), [&](const DiagRecord& in_record) {
+                return std::find(in_kept.beforePending.begin(), in_kept.beforePending.end(), in_record)
+                       != in_kept.beforePending.end();
+            });
+            Fail("a call refused beside the pending " + in_family + " had records " + Shown(refusal) + " that are neither its HY010 nor "
+                 + "the pending call's " + Shown(m_read) + (isOlder ? ", but what the handle held before the pending call began" : ""));
+        }
+    }
+    // The call's own HY010 may be one (a disconnect that a statement's call refused), never more.
+    const auto refusals = std::count_if(m_read.begin(), m_read.end(),
+                                        [&](const DiagRecord& in_record) { return in_record.state == sequenceError; });
+    if (!in_kept.refusals.empty() && refusals > 1)
+    {
+        Fail("the collected " + in_family + " kept the refusals posted beside it: " + Shown(m_read));
+    }
 }
 
 SQLRETURN SequenceCall::Done(const char* in_function,
@@ -270,11 +521,41 @@ SQLRETURN SequenceCall::Done(const char* in_function,
 {
     const std::string family = FunctionFamily(in_function);
     const bool isDiagnostics = family == "SQLGetDiagRec" || family == "SQLGetDiagField";
-    m_states.clear();
-    SQLRETURN read = SQL_NO_DATA;
-    if (in_code != SQL_INVALID_HANDLE && in_code != SQL_SUCCESS && in_code != SQL_STILL_EXECUTING && !isDiagnostics)
+    const bool isCancel = family == "SQLCancel" || family == "SQLCancelHandle";
+    // The asynchronous call pending on the handle before this call, which only its own function
+    // polls and collects.
+    std::optional<PendingCall>* pending = PendingOf(in_handle);
+    const bool wasPending = pending != nullptr && pending->has_value();
+    const bool isPendingFunction = wasPending && FunctionFamily((*pending)->function.c_str()) == family;
+    const bool isBeside = wasPending && !isPendingFunction && !isDiagnostics && !isCancel;
+    if (isBeside && in_handle.type == SQL_HANDLE_DBC)
     {
-        read = ReadRecords(in_handle);
+        // Refused before anything else the call would check.
+        in_expected = &REFUSED_BESIDE;
+    }
+    if (isPendingFunction && in_code != SQL_STILL_EXECUTING && (*pending)->outcome && !(*pending)->isCancelled)
+    {
+        in_expected = &*(*pending)->outcome;
+    }
+    if (wasPending && isCancel)
+    {
+        (*pending)->isCancelled = true;
+    }
+    // One thread reads the records after every call but a successful free, which leaves no
+    // handle to read them from, and a cancel, which may reach a call running on another thread or
+    // asynchronously and leaves the records to that call.
+    const bool isRecordChecked = !isShared && in_handle.validity == Validity::VALID && !isDiagnostics && !isCancel
+                                 && in_code != SQL_INVALID_HANDLE && !(family == "SQLFreeHandle" && in_code == SQL_SUCCESS);
+    m_states.clear();
+    m_read.clear();
+    SQLRETURN read = SQL_NO_DATA;
+    if (isRecordChecked)
+    {
+        read = ReadRecords(in_handle, true);
+    }
+    else if (in_code != SQL_INVALID_HANDLE && in_code != SQL_SUCCESS && in_code != SQL_STILL_EXECUTING && !isDiagnostics)
+    {
+        read = ReadRecords(in_handle, false);
     }
     std::string line = std::string(in_function) + "(" + in_arguments + ") = " + CodeName(in_code);
     for (size_t i = 0; i < m_states.size(); ++i)
@@ -294,20 +575,44 @@ SQLRETURN SequenceCall::Done(const char* in_function,
     bool isAllowed = (codes.codes & Bit(in_code)) != 0;
     isAllowed = isAllowed || (in_code == SQL_INVALID_HANDLE && in_handle.validity != Validity::VALID);
     isAllowed = isAllowed || (in_code == SQL_STILL_EXECUTING && codes.isAsynchronous && pool.mayBeAsync);
+    const bool isConnectionAsynchronous = IsAsynchronousConnectionFunction(family, in_handle);
+    isAllowed = isAllowed || (in_code == SQL_STILL_EXECUTING && isConnectionAsynchronous && pool.mayBeAsyncConnection);
     if (!isAllowed)
     {
         Fail(family + " may not return " + CodeName(in_code)
              + (in_code == SQL_INVALID_HANDLE ? " for a live handle" : ""));
     }
+    const int connection = ConnectionIndex(in_handle);
+    if (!isShared && isConnectionAsynchronous && connection >= 0 && !wasPending && in_code != SQL_INVALID_HANDLE)
+    {
+        // SQL_ATTR_ASYNC_DBC_FUNCTIONS_ENABLE decides, and nothing else: on, the call starts and
+        // returns SQL_STILL_EXECUTING; off, it runs to its end.
+        const int asyncFunctions = pool.connections[connection].asyncFunctions;
+        if (asyncFunctions == 1 && in_code != SQL_STILL_EXECUTING)
+        {
+            Fail(family + " ran to its end with the connection's asynchronous functions on: " + CodeName(in_code));
+        }
+        if (asyncFunctions == 0 && in_code == SQL_STILL_EXECUTING)
+        {
+            Fail(family + " ran asynchronously with the connection's asynchronous functions off");
+        }
+    }
     if (in_handle.validity == Validity::INVALID && in_code != SQL_INVALID_HANDLE)
     {
         Fail(family + " found a handle that is " + in_handle.name + ": " + CodeName(in_code));
     }
+    const bool isExpectedState = in_expected != nullptr
+                                 && (IsState(in_expected->state) || (in_expected->otherState != nullptr && IsState(in_expected->otherState)));
     if (in_expected != nullptr && in_code != SQL_STILL_EXECUTING
-        && (in_code != in_expected->code || (in_code == SQL_ERROR && !IsState(in_expected->state))))
+        && (in_code != in_expected->code || (in_code == SQL_ERROR && !isExpectedState)))
     {
         Fail(family + " in this state must give " + CodeName(in_expected->code)
-             + (in_expected->code == SQL_ERROR ? std::string(" ") + in_expected->state : std::string()));
+             + (in_expected->code == SQL_ERROR ? std::string(" ") + in_expected->state : std::string())
+             + (in_expected->otherState != nullptr ? std::string(" or ") + in_expected->otherState : std::string()));
+    }
+    if (isRecordChecked)
+    {
+        CheckRecords(family, in_handle, in_code, in_expected, pending, isBeside);
     }
     if (!isShared)
     {

@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 using Pelta::Test::CannedDriver;
 using Pelta::Test::CannedStatements;
@@ -294,6 +297,181 @@ TEST_F(SequenceFindingsTest, AFetchRefusedWhileReadingTheBindingsLeavesNoneOfThe
     id = -1;
     EXPECT_EQ(odbc.SQLFetch(s1), SQL_SUCCESS);
     EXPECT_EQ(id, -1) << "the fetch wrote through a binding of the freed descriptor";
+}
+
+/// A connected connection of an ODBC 3.80 environment, and a statement of it that runs its calls
+/// asynchronously; the connection's asynchronous functions off until a test turns them on.
+class AsynchronousCallFindingsTest : public ::testing::Test
+{
+protected:
+    AsynchronousCallFindingsTest()
+    {
+        EXPECT_EQ(odbc.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_environment), SQL_SUCCESS);
+        EXPECT_EQ(odbc.SQLSetEnvAttr(m_environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3_80), 0),
+                  SQL_SUCCESS);
+        EXPECT_EQ(odbc.SQLAllocHandle(SQL_HANDLE_DBC, m_environment, &connection), SQL_SUCCESS);
+        EXPECT_EQ(Connect(), SQL_SUCCESS);
+        EXPECT_EQ(odbc.SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement), SQL_SUCCESS);
+        EXPECT_EQ(odbc.SQLGetStmtAttr(statement, SQL_ATTR_APP_ROW_DESC, &rows, SQL_IS_POINTER, nullptr), SQL_SUCCESS);
+        EXPECT_EQ(odbc.SQLSetStmtAttr(statement, SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_ON), 0),
+                  SQL_SUCCESS);
+    }
+
+    ~AsynchronousCallFindingsTest() override
+    {
+        odbc.SQLFreeHandle(SQL_HANDLE_STMT, statement);
+        ToEnd([this] { return odbc.SQLDisconnect(connection); });
+        odbc.SQLFreeHandle(SQL_HANDLE_DBC, connection);
+        odbc.SQLFreeHandle(SQL_HANDLE_ENV, m_environment);
+    }
+
+    SQLRETURN Connect()
+    {
+        std::string text = CannedStatements().connectionString;
+        return odbc.SQLDriverConnect(connection, nullptr, reinterpret_cast<SQLCHAR*>(&text[0]), SQL_NTS, nullptr, 0, nullptr,
+                                     SQL_DRIVER_NOPROMPT);
+    }
+
+    /// Starts the statement's query, which stays pending until ExecDirect collects it.
+    SQLRETURN ExecDirect()
+    {
+        std::string text = "select orders";
+        return ToEnd([&] { return odbc.SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(&text[0]), SQL_NTS); }, 0);
+    }
+
+    void SetAsyncFunctions(SQLULEN in_value)
+    {
+        EXPECT_EQ(odbc.SQLSetConnectAttr(connection, SQL_ATTR_ASYNC_DBC_FUNCTIONS_ENABLE, reinterpret_cast<SQLPOINTER>(in_value),
+                                         SQL_IS_UINTEGER),
+                  SQL_SUCCESS);
+    }
+
+    /// in_call's outcome once it no longer returns SQL_STILL_EXECUTING, calling it at most
+    /// in_polls times more (the first outcome: 0).
+    static SQLRETURN ToEnd(const std::function<SQLRETURN()>& in_call, int in_polls = 100000)
+    {
+        SQLRETURN code = in_call();
+        for (int poll = 0; code == SQL_STILL_EXECUTING && poll < in_polls; ++poll)
+        {
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+            code = in_call();
+        }
+        return code;
+    }
+
+    /// The SQLSTATEs of every record of the handle.
+    std::vector<std::string> StatesOf(SQLSMALLINT in_type, SQLHANDLE in_handle)
+    {
+        std::vector<std::string> states;
+        SQLCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        for (SQLSMALLINT number = 1;
+             odbc.SQLGetDiagRec(in_type, in_handle, number, state, &native, nullptr, 0, nullptr) == SQL_SUCCESS; ++number)
+        {
+            states.emplace_back(reinterpret_cast<char*>(state));
+        }
+        return states;
+    }
+
+    const OdbcFunctions& odbc = CannedDriver();
+    SQLHENV m_environment = SQL_NULL_HANDLE;
+    SQLHDBC connection = SQL_NULL_HANDLE;
+    SQLHSTMT statement = SQL_NULL_HANDLE;
+    SQLHDESC rows = SQL_NULL_HANDLE;
+};
+
+using States = std::vector<std::string>;
+
+TEST_F(AsynchronousCallFindingsTest, CallsBesideAPendingConnectAreRefusedAndTakeNoneOfItsRecords)
+{
+    // An allocation went ahead beside the connection's asynchronous connect, and cleared the
+    // records the connect was to be collected with.
+    SetAsyncFunctions(SQL_ASYNC_DBC_ENABLE_ON);
+    ASSERT_EQ(Connect(), SQL_STILL_EXECUTING);
+    struct Refused
+    {
+        const char* call;
+        std::function<SQLRETURN(SQLHANDLE&)> run;
+        SQLSMALLINT givenType;
+    };
+    const Refused refused[] = {
+        {"SQLAllocHandle(SQL_HANDLE_STMT)", [&](SQLHANDLE& out_handle) { return odbc.SQLAllocHandle(SQL_HANDLE_STMT, connection, &out_handle); },
+         SQL_HANDLE_STMT},
+        {"SQLAllocHandle(SQL_HANDLE_DESC)", [&](SQLHANDLE& out_handle) { return odbc.SQLAllocHandle(SQL_HANDLE_DESC, connection, &out_handle); },
+         SQL_HANDLE_DESC},
+        {"SQLGetFunctions", [&](SQLHANDLE&) {
+             SQLUSMALLINT supported = 0;
+             return odbc.SQLGetFunctions(connection, SQL_API_SQLFETCH, &supported);
+         }, 0},
+        {"SQLFreeHandle(SQL_HANDLE_DBC)", [&](SQLHANDLE&) { return odbc.SQLFreeHandle(SQL_HANDLE_DBC, connection); }, 0},
+    };
+    for (const Refused& call : refused)
+    {
+        SCOPED_TRACE(call.call);
+        SQLHANDLE handle = SQL_NULL_HANDLE;
+        EXPECT_EQ(call.run(handle), SQL_ERROR);
+        const States states = StatesOf(SQL_HANDLE_DBC, connection);
+        EXPECT_NE(std::find(states.begin(), states.end(), "HY010"), states.end()) << ::testing::PrintToString(states);
+        if (handle != SQL_NULL_HANDLE)
+        {
+            odbc.SQLFreeHandle(call.givenType, handle);
+        }
+    }
+    EXPECT_EQ(ToEnd([this] { return Connect(); }), SQL_ERROR);
+    EXPECT_EQ(StatesOf(SQL_HANDLE_DBC, connection), States{"08002"});
+}
+
+TEST_F(AsynchronousCallFindingsTest, AnAsynchronousDisconnectThatAStatementsCallRefusesCollectsItsRefusal)
+{
+    // The refusal was posted beside the disconnect's own records, and went when they were
+    // collected: SQL_ERROR without a record.
+    ASSERT_EQ(ExecDirect(), SQL_STILL_EXECUTING);
+    SetAsyncFunctions(SQL_ASYNC_DBC_ENABLE_ON);
+    ASSERT_EQ(odbc.SQLDisconnect(connection), SQL_STILL_EXECUTING);
+    EXPECT_EQ(ToEnd([this] { return odbc.SQLDisconnect(connection); }), SQL_ERROR);
+    EXPECT_EQ(StatesOf(SQL_HANDLE_DBC, connection), States{"HY010"});
+    EXPECT_EQ(ToEnd([this] { return ExecDirect(); }), SQL_SUCCESS);
+}
+
+TEST_F(AsynchronousCallFindingsTest, AFreeOrDisconnectThatAStatementsCallRefusesHoldsItsRefusalAlone)
+{
+    // Refused beside a call on another handle, a disconnect or a free kept the records of the
+    // call before it on its own handle, ahead of its refusal.
+    struct Refusal
+    {
+        const char* call;
+        std::function<SQLRETURN()> before;
+        std::function<SQLRETURN()> refused;
+        SQLSMALLINT type;
+        SQLHANDLE handle;
+        const char* state;
+    };
+    const Refusal refusals[] = {
+        {"SQLDisconnect", [&] { return odbc.SQLSetConnectAttr(connection, 9999, nullptr, 0); },
+         [&] { return odbc.SQLDisconnect(connection); }, SQL_HANDLE_DBC, connection, "HY010"},
+        {"SQLFreeHandle(SQL_HANDLE_DBC)", [&] { return Connect(); },
+         [&] { return odbc.SQLFreeHandle(SQL_HANDLE_DBC, connection); }, SQL_HANDLE_DBC, connection, "HY010"},
+        {"SQLFreeHandle(SQL_HANDLE_DESC)", [&] {
+             SQLINTEGER value = 0;
+             return odbc.SQLGetDescField(rows, 0, 9999, &value, sizeof value, nullptr);
+         },
+         [&] { return odbc.SQLFreeHandle(SQL_HANDLE_DESC, rows); }, SQL_HANDLE_DESC, rows, nullptr},
+    };
+    ASSERT_EQ(ExecDirect(), SQL_STILL_EXECUTING);
+    for (const Refusal& refusal : refusals)
+    {
+        SCOPED_TRACE(refusal.call);
+        ASSERT_EQ(refusal.before(), SQL_ERROR);
+        EXPECT_EQ(refusal.refused(), SQL_ERROR);
+        const States states = StatesOf(refusal.type, refusal.handle);
+        // An implicit descriptor's free may be refused as the statement's own (HY017) instead.
+        EXPECT_EQ(states.size(), 1U) << ::testing::PrintToString(states);
+        if (refusal.state != nullptr)
+        {
+            EXPECT_EQ(states, States{refusal.state});
+        }
+    }
+    EXPECT_EQ(ToEnd([this] { return ExecDirect(); }), SQL_SUCCESS);
 }
 
 } // namespace

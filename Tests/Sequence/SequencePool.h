@@ -43,6 +43,17 @@ struct StatementModel
     std::vector<bool> laterResults;
 };
 
+/// The one outcome the state of a handle leaves a call, or an asynchronous call when it is
+/// collected.
+struct Expected
+{
+    SQLRETURN code;
+    /// The SQLSTATE of the record of an error (its ODBC 2 form for ODBC 2 applications).
+    const char* state;
+    /// Another SQLSTATE the error may have instead, where two refusals meet; or null.
+    const char* otherState = nullptr;
+};
+
 /// An asynchronous call that returned SQL_STILL_EXECUTING and is not yet collected: the same
 /// call again, and what its final outcome does to the model.
 struct PendingCall
@@ -50,6 +61,10 @@ struct PendingCall
     std::string function;
     std::function<SQLRETURN()> repeat;
     std::function<void(SQLRETURN)> settle;
+    /// The outcome its collection must have, when the sequence knows it.
+    std::optional<Expected> outcome;
+    /// Whether a cancel reached it: its outcome and records are the cancel's to decide.
+    bool isCancelled = false;
 };
 
 struct StatementSlot
@@ -67,6 +82,15 @@ struct ConnectionSlot
     SQLHANDLE handle = SQL_NULL_HANDLE;
     /// Changed by the connect and disconnect steps alone, which threads take one at a time.
     std::atomic<bool> isConnected{false};
+    /// SQL_ATTR_ASYNC_DBC_FUNCTIONS_ENABLE as one thread knows it: -1 unknown, else 0 or 1.
+    int asyncFunctions = 0;
+    /// The connection's asynchronous call not yet collected (SQLDriverConnect, SQLConnect,
+    /// SQLBrowseConnect, SQLDisconnect or SQLEndTran); one thread alone keeps it.
+    std::optional<PendingCall> pending;
+    /// Threads sharing the handles: how many connection calls they have started asynchronously
+    /// and are polling now, and how many they have started since the pool was opened.
+    std::atomic<int> asynchronousCalls{0};
+    std::atomic<unsigned> asynchronousBegun{0};
 };
 
 struct SequencePool
@@ -100,6 +124,8 @@ struct SequencePool
     std::vector<Stale> stale;
     /// Whether any statement may run asynchronously.
     std::atomic<bool> mayBeAsync{false};
+    /// Whether a connection's connect, disconnect and SQLEndTran may run asynchronously.
+    std::atomic<bool> mayBeAsyncConnection{false};
     /// Whether the connection may be in manual-commit mode, where a transaction begins (and may
     /// be refused) before a statement's state is looked at.
     std::atomic<bool> mayBeManualCommit{false};

@@ -75,12 +75,41 @@ bool Collect(SequenceCall& io_call, int in_slot, bool in_isChecked)
     return true;
 }
 
+/// Calls in_call again while it returns SQL_STILL_EXECUTING, for at most PENDING_LIMIT.
+SQLRETURN ToEnd(const std::function<SQLRETURN()>& in_call, SQLRETURN in_code)
+{
+    const auto end = std::chrono::steady_clock::now() + PENDING_LIMIT;
+    SQLRETURN code = in_code;
+    while (code == SQL_STILL_EXECUTING && std::chrono::steady_clock::now() < end)
+    {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        code = in_call();
+    }
+    return code;
+}
+
 /// Frees everything a sequence made, checking each call when in_isChecked (after a failure the
 /// handles are freed as well as they can be).
 void Teardown(SequenceCall& io_call, bool in_isChecked)
 {
     SequencePool& pool = io_call.pool;
     const OdbcFunctions& odbc = io_call.odbc;
+    // A connection's pending call first: it refuses whatever else the end does on the connection.
+    for (int index = 0; index < SequencePool::CONNECTIONS; ++index)
+    {
+        std::optional<PendingCall>& pending = pool.connections[index].pending;
+        if (!pending)
+        {
+            continue;
+        }
+        if (in_isChecked)
+        {
+            CollectConnectionCall(io_call, io_call.ConnectionAt(index), pending);
+            continue;
+        }
+        ToEnd(pending->repeat, SQL_STILL_EXECUTING);
+        pending.reset();
+    }
     for (int slot = 0; slot < SequencePool::ALL_STATEMENTS; ++slot)
     {
         if (!Collect(io_call, slot, in_isChecked) && in_isChecked)
@@ -126,12 +155,19 @@ void Teardown(SequenceCall& io_call, bool in_isChecked)
         const HandleArg connection = io_call.ConnectionAt(index);
         if (slot.isConnected)
         {
-            // Autocommit may be off: what the sequence left uncommitted is rolled back.
-            odbc.SQLEndTran(SQL_HANDLE_DBC, slot.handle, SQL_ROLLBACK);
-            const SQLRETURN code = odbc.SQLDisconnect(slot.handle);
+            // Autocommit may be off: what the sequence left uncommitted is rolled back. Both
+            // may run asynchronously.
+            const SQLHANDLE handle = slot.handle;
+            auto rollback = [&odbc, handle] { return odbc.SQLEndTran(SQL_HANDLE_DBC, handle, SQL_ROLLBACK); };
+            ToEnd(rollback, rollback());
             if (in_isChecked)
             {
-                io_call.Done("SQLDisconnect", connection, connection.name, code);
+                DisconnectCall(io_call, index, true);
+            }
+            else
+            {
+                auto disconnect = [&odbc, handle] { return odbc.SQLDisconnect(handle); };
+                ToEnd(disconnect, disconnect());
             }
             slot.isConnected = false;
         }
@@ -463,6 +499,10 @@ std::string SequenceRunner::CloseShared(const OdbcFunctions& in_odbc, const Sequ
     // Another thread's asynchronous call may be left uncollected; the disconnect frees what the
     // frees could not.
     for (StatementSlot& slot : io_pool.statements)
+    {
+        slot.pending.reset();
+    }
+    for (ConnectionSlot& slot : io_pool.connections)
     {
         slot.pending.reset();
     }
