@@ -228,7 +228,7 @@ SQLRETURN RunConnectionCall(SequenceCall& io_call,
 {
     std::optional<PendingCall>* pending = PendingConnectionCall(io_call, in_connection);
     const bool wasPending = pending != nullptr && pending->has_value();
-    const bool isPendingFunction = wasPending && FunctionFamily((*pending)->function.c_str()) == FunctionFamily(in_function);
+    const bool isPendingFunction = wasPending && CollectsPendingCall(in_function, (*pending)->function);
     if (!wasPending)
     {
         CountAsynchronousCall(io_call, in_connection, 1);

@@ -317,7 +317,7 @@ void SequenceCall::Settle(const HandleArg& in_handle,
         }
         return;
     }
-    if (pending && FunctionFamily(pending->function.c_str()) == FunctionFamily(in_function))
+    if (pending && CollectsPendingCall(in_function, pending->function))
     {
         // The call collected the pending one, with whatever arguments it came with.
         pending.reset();

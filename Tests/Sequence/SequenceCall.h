@@ -177,6 +177,12 @@ public:
     /// collected, as the sequence alone knows it.
     bool HasPendingStatement(int in_index) const;
 
+    /// Whether in_family on in_handle must be refused beside a statement's asynchronous call not
+    /// yet collected: SQLEndTran of its connection or environment, SQLSetConnectAttr of its
+    /// connection (its transaction and attributes are the pending call's), and the descriptor
+    /// functions on its implicit descriptors.
+    bool IsHeldByPendingStatement(const std::string& in_family, const HandleArg& in_handle) const;
+
     /// Drops what the checks kept of a handle's records: a new handle may take a freed one's value.
     void ForgetRecords(SQLHANDLE in_handle) { m_records.erase(in_handle); }
 
@@ -240,6 +246,11 @@ std::string CodeName(SQLRETURN in_code);
 
 /// An ODBC function's name without the W of its wide form.
 std::string FunctionFamily(const char* in_function);
+
+/// Whether in_function polls and collects the asynchronous call in_pendingFunction started: a
+/// function of the same family, of the very same form where the call copies texts into the
+/// collecting call's buffers.
+bool CollectsPendingCall(const char* in_function, const std::string& in_pendingFunction);
 
 } // namespace Test
 } // namespace Pelta

@@ -192,7 +192,8 @@ std::string Narrow(const SQLWCHAR* in_text, size_t in_length)
 }
 
 /// The statement functions that a pending asynchronous call refuses (HY010) unless they are that
-/// call; descriptors, diagnostics and the cancel functions pass.
+/// call; diagnostics and the cancel functions pass. Its descriptors' functions are refused on
+/// their own handles (IsHeldByPendingStatement).
 const char* const REFUSED_WHILE_PENDING[] = {
     "SQLBindCol",     "SQLBindParameter", "SQLCloseCursor",   "SQLColAttribute", "SQLColumns",
     "SQLDescribeCol", "SQLDescribeParam", "SQLExecDirect",    "SQLExecute",      "SQLFetch",
@@ -287,6 +288,20 @@ std::string FunctionFamily(const char* in_function)
         name.pop_back();
     }
     return name;
+}
+
+bool CollectsPendingCall(const char* in_function, const std::string& in_pendingFunction)
+{
+    static const char* const COPYING_TEXTS[] = {"SQLBrowseConnect", "SQLColAttribute", "SQLDescribeCol",
+                                                "SQLDriverConnect"};
+    const std::string family = FunctionFamily(in_function);
+    if (family != FunctionFamily(in_pendingFunction.c_str()))
+    {
+        return false;
+    }
+    const bool copiesTexts = std::any_of(std::begin(COPYING_TEXTS), std::end(COPYING_TEXTS),
+                                         [&family](const char* in_name) { return family == in_name; });
+    return !copiesTexts || in_pendingFunction == in_function;
 }
 
 std::string CodeName(SQLRETURN in_code)
@@ -397,6 +412,43 @@ int SequenceCall::ConnectionIndex(const HandleArg& in_handle) const
         }
     }
     return -1;
+}
+
+bool SequenceCall::IsHeldByPendingStatement(const std::string& in_family, const HandleArg& in_handle) const
+{
+    if (isShared || in_handle.validity != Validity::VALID)
+    {
+        // Another thread's pending calls are its own to know.
+        return false;
+    }
+    const auto isOneOf = [&in_family](std::initializer_list<const char*> in_families) {
+        return std::any_of(in_families.begin(), in_families.end(),
+                           [&](const char* in_name) { return in_family == in_name; });
+    };
+    switch (in_handle.type)
+    {
+    case SQL_HANDLE_ENV:
+        for (int index = 0; index < SequencePool::CONNECTIONS; ++index)
+        {
+            if (in_family == "SQLEndTran" && (pool.connections[index].pending || HasPendingStatement(index)))
+            {
+                return true;
+            }
+        }
+        return false;
+    case SQL_HANDLE_DBC:
+    {
+        const int index = ConnectionIndex(in_handle);
+        return index >= 0 && isOneOf({"SQLEndTran", "SQLSetConnectAttr"}) && HasPendingStatement(index);
+    }
+    case SQL_HANDLE_DESC:
+        // The model knows which statement an implicit descriptor is of, not which use an
+        // explicit one.
+        return in_handle.statement >= 0 && pool.statements[in_handle.statement].pending
+               && isOneOf({"SQLGetDescField", "SQLSetDescField", "SQLGetDescRec", "SQLSetDescRec", "SQLCopyDesc"});
+    default:
+        return false;
+    }
 }
 
 bool SequenceCall::HasPendingStatement(int in_index) const
@@ -526,9 +578,9 @@ SQLRETURN SequenceCall::Done(const char* in_function,
     // polls and collects.
     std::optional<PendingCall>* pending = PendingOf(in_handle);
     const bool wasPending = pending != nullptr && pending->has_value();
-    const bool isPendingFunction = wasPending && FunctionFamily((*pending)->function.c_str()) == family;
+    const bool isPendingFunction = wasPending && CollectsPendingCall(in_function, (*pending)->function);
     const bool isBeside = wasPending && !isPendingFunction && !isDiagnostics && !isCancel;
-    if (isBeside && in_handle.type == SQL_HANDLE_DBC)
+    if ((isBeside && in_handle.type == SQL_HANDLE_DBC) || (!wasPending && IsHeldByPendingStatement(family, in_handle)))
     {
         // Refused before anything else the call would check.
         in_expected = &REFUSED_BESIDE;
@@ -636,7 +688,7 @@ const Expected* SequenceCall::ExpectedFor(const HandleArg& in_handle, const char
     const std::optional<PendingCall>& pending = pool.statements[in_handle.statement].pending;
     if (pending)
     {
-        if (FunctionFamily(pending->function.c_str()) == family)
+        if (CollectsPendingCall(in_function, pending->function))
         {
             return nullptr;
         }

@@ -425,8 +425,8 @@ TEST_F(AsynchronousCallFindingsTest, AnAsynchronousDisconnectThatAStatementsCall
 {
     // The refusal was posted beside the disconnect's own records, and went when they were
     // collected: SQL_ERROR without a record.
-    ASSERT_EQ(ExecDirect(), SQL_STILL_EXECUTING);
     SetAsyncFunctions(SQL_ASYNC_DBC_ENABLE_ON);
+    ASSERT_EQ(ExecDirect(), SQL_STILL_EXECUTING);
     ASSERT_EQ(odbc.SQLDisconnect(connection), SQL_STILL_EXECUTING);
     EXPECT_EQ(ToEnd([this] { return odbc.SQLDisconnect(connection); }), SQL_ERROR);
     EXPECT_EQ(StatesOf(SQL_HANDLE_DBC, connection), States{"HY010"});

@@ -7,6 +7,7 @@
 #include "ODBC/Exceptions/InvalidTypeException.h"
 #include "ODBC/Exceptions/NoDataException.h"
 #include "ODBC/Exceptions/ODBCInternalException.h"
+#include "ODBC/Handles/ODBCHandle.h"
 #include "ODBC/Strings/WStringHelper.h"
 #include "ODBC/Strings/WideArgument.h"
 #include "Support/CriticalSectionLock.h"
@@ -360,6 +361,11 @@ SQLRETURN Descriptor::SQLCopyDesc(Descriptor& io_source)
 bool Descriptor::IsExplicit() const
 {
     return false;
+}
+
+bool Descriptor::IsHeldByPendingCall()
+{
+    return m_ownerHandle != nullptr && m_ownerHandle->HasPendingTask();
 }
 
 void Descriptor::AddDeleteListener(IDescriptorDeleteListener*)

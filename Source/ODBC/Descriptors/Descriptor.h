@@ -94,6 +94,11 @@ public:
     /// True only for descriptors the application allocated.
     virtual bool IsExplicit() const;
 
+    /// Whether a statement that uses the descriptor has an asynchronous call not yet collected,
+    /// which reads and writes the descriptor on its worker: the descriptor functions are refused
+    /// meanwhile (HY010).
+    virtual bool IsHeldByPendingCall();
+
     /// Statements to tell when the descriptor is freed; only explicit descriptors keep them,
     /// the others throw ODBCInternalException "CannotAssocNonExpDescWithDeleteListener".
     virtual void AddDeleteListener(IDescriptorDeleteListener* in_listener);

@@ -5,6 +5,7 @@
 
 #include <sqlext.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace Orvik {
@@ -50,6 +51,14 @@ void ExplicitAppDescriptor::DropFromUsers()
 bool ExplicitAppDescriptor::IsExplicit() const
 {
     return true;
+}
+
+bool ExplicitAppDescriptor::IsHeldByPendingCall()
+{
+    // A statement stops listening under this lock before it goes.
+    CriticalSectionLock lock(GetLock());
+    return std::any_of(m_listeners.begin(), m_listeners.end(),
+                       [](IDescriptorDeleteListener* in_listener) { return in_listener->HasPendingCall(); });
 }
 
 void ExplicitAppDescriptor::AddDeleteListener(IDescriptorDeleteListener* in_listener)

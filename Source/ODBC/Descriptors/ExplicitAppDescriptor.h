@@ -25,6 +25,9 @@ public:
 
     bool IsExplicit() const override;
 
+    /// Whether one of the statements that use it has an asynchronous call not yet collected.
+    bool IsHeldByPendingCall() override;
+
     /// A statement that uses this descriptor; one already listening is not added again.
     void AddDeleteListener(IDescriptorDeleteListener* in_listener) override;
 

@@ -21,6 +21,10 @@ public:
     /// drops the descriptor; null for a listener not registered.
     virtual HandleSlot* GetListenerSlot() = 0;
 
+    /// Whether the listener has an asynchronous call not yet collected, which uses the
+    /// descriptor on its worker.
+    virtual bool HasPendingCall() = 0;
+
 protected:
     IDescriptorDeleteListener() = default;
 };

@@ -399,7 +399,8 @@ void DiagManager::DropRecords(bool in_keepsOwn)
 // A refusal posted since the clearing call began is one it caused while it waited for its locks:
 // it stays for the refused caller to read. So do the records of a call that still runs beside
 // this one (an asynchronous call until it is collected among them), which it reports when it
-// returns.
+// returns, and those of a call that ended only after this one began: its caller may not have
+// returned yet, and a clear begun beside a call is no later call.
 bool DiagManager::IsKept(const DiagRecord& in_record, uint64_t in_own, bool in_keepsOwn) const
 {
     if (in_record.IsBeside() && !CallBegun::IsBefore(in_record.m_besidePost))
@@ -413,6 +414,10 @@ bool DiagManager::IsKept(const DiagRecord& in_record, uint64_t in_own, bool in_k
     if (in_record.m_call == in_own)
     {
         return in_keepsOwn;
+    }
+    if (in_record.m_endPost != 0)
+    {
+        return !CallBegun::IsBefore(in_record.m_endPost);
     }
     return std::find(m_runningCalls.begin(), m_runningCalls.end(), in_record.m_call) != m_runningCalls.end();
 }
@@ -450,6 +455,15 @@ void DiagManager::EndCall(uint64_t in_call)
     {
         *found = m_runningCalls.back();
         m_runningCalls.pop_back();
+    }
+    uint64_t end = 0;
+    for (const std::unique_ptr<DiagRecord>& record : m_records)
+    {
+        if (record->m_call == in_call)
+        {
+            end = end != 0 ? end : CallBegun::NextPost();
+            record->m_endPost = end;
+        }
     }
 }
 
@@ -611,6 +625,7 @@ DiagRecord& DiagManager::AddRecord()
     }
     m_isSorted = false;
     m_records.back()->m_besidePost = 0;
+    m_records.back()->m_endPost = 0;
     return *m_records.back();
 }
 

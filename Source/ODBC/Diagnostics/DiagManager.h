@@ -126,9 +126,9 @@ public:
     void SetLocale(const std::string& in_locale) override;
 
     /// Drops the records (they are kept for reuse) and the flags, but for those of the calls that
-    /// still run on the handle on other threads (CallOutcome): the calling thread's call begins
-    /// again. Every call begins here, most often with nothing to drop: that case is decided
-    /// inline, without the lock.
+    /// still run on the handle on other threads (CallOutcome) or ended only after the calling
+    /// thread's call began (CallBegun): the calling thread's call begins again. Every call begins
+    /// here, most often with nothing to drop: that case is decided inline, without the lock.
     void Clear()
     {
         if (m_hasError || m_hasWarning || m_hasKeptRecord)
@@ -157,7 +157,7 @@ public:
     uint64_t BeginCall();
 
     /// The call numbered in_call, which posted here or began with BeginCall, has ended: its
-    /// records go at the next Clear.
+    /// records go at the Clear of the next call that begins.
     void EndCall(uint64_t in_call);
 
     /// SQLGetDiagField(W): a header field whatever in_recNumber is, otherwise a field of record

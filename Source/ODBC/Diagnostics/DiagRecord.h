@@ -40,6 +40,10 @@ struct DiagRecord
     /// was posted outside a call's frame.
     uint64_t m_call = 0;
 
+    /// When that call ended (CallBegun::NextPost), or 0 while it runs: a call that began before
+    /// then ran beside it, and its clear keeps the record for the caller that has yet to read it.
+    uint64_t m_endPost = 0;
+
     bool IsBeside() const { return m_besidePost != 0; }
 
     const Support::orvik_wstring& GetMessage() const { return m_sharedMessage ? *m_sharedMessage : m_ownMessage; }

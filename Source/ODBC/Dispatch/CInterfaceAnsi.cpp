@@ -73,7 +73,10 @@ SQLRETURN CInterface::CallSQLDriverConnect(Connection& io_connection, const SQLD
 
 SQLRETURN CInterface::CallSQLSetConnectAttr(Connection& io_connection, const SQLSetConnectAttrArgs& in_args)
 {
-    if (io_connection.GetAttributes().GetValueType(in_args.Attribute) != ATTR_WSTRING || in_args.ValuePtr == nullptr)
+    // A call the connection refuses beside a statement's pending call is refused before its
+    // attribute is looked at, as the wide form is.
+    if (io_connection.HasStatementWithPendingCall()
+        || io_connection.GetAttributes().GetValueType(in_args.Attribute) != ATTR_WSTRING || in_args.ValuePtr == nullptr)
     {
         return io_connection.SQLSetConnectAttr(in_args.Attribute, in_args.ValuePtr, in_args.StringLength);
     }

@@ -56,11 +56,8 @@ struct OperationsOf
     {
         if constexpr (F::CopiesOutputs)
         {
-            // Outputs are read only from a task of this very function.
-            if (Task* own = dynamic_cast<Task*>(&io_task))
-            {
-                return own->CopyOutputStrings(*static_cast<const Args*>(io_args));
-            }
+            // IsOwnTask let only a task of this very form through.
+            return static_cast<Task&>(io_task).CopyOutputStrings(*static_cast<const Args*>(io_args));
         }
         return io_task.GetResult();
     }
@@ -70,16 +67,21 @@ struct OperationsOf
         return std::make_unique<Task>(static_cast<Handle&>(io_handle), *static_cast<const Args*>(io_args));
     }
 
-    /// The name its tasks go by; null for the functions that never run as a task.
-    static constexpr const char* GetTaskName()
+    static bool IsOwnTask(const ODBCTask& in_task)
     {
         if constexpr (std::is_void<Task>::value)
         {
-            return nullptr;
+            return false;
+        }
+        else if constexpr (F::CopiesOutputs)
+        {
+            // The other form's task holds its outputs in the other character type: collected
+            // here, they would be lost while the call reported success.
+            return dynamic_cast<const Task*>(&in_task) != nullptr;
         }
         else
         {
-            return F::TaskName;
+            return in_task.IsOf(F::TaskName);
         }
     }
 
@@ -108,7 +110,7 @@ constexpr Dispatcher::Operations OPERATIONS = {
     &OperationsOf<F>::Call,
     OperationsOf<F>::GetTaskMaker(),
     &OperationsOf<F>::Collect,
-    OperationsOf<F>::GetTaskName(),
+    &OperationsOf<F>::IsOwnTask,
 };
 
 } // namespace

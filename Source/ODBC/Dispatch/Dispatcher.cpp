@@ -97,7 +97,7 @@ SQLRETURN Dispatcher::Run(const char* in_functionName,
         // that is still the handle's, and leaves it and its records alone.
         if (ODBCTask* pending = io_handle.GetPendingTask())
         {
-            if (!pending->IsOf(in_operations.m_taskName))
+            if (!in_operations.m_isOwnTask(*pending))
             {
                 return Refusal::Post(in_operations.m_getDiagnostics(io_handle), nullptr, "Dispatcher", in_functionName);
             }

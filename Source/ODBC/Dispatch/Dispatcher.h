@@ -42,9 +42,11 @@ public:
         std::unique_ptr<ODBCTask> (*m_makeTask)(ODBCHandle& io_handle, void* io_args);
         /// The result of a finished task, and its outputs where the function copies them.
         SQLRETURN (*m_collect)(ODBCTask& io_task, void* io_args);
-        /// The name the function's tasks go by (ODBCTask::IsOf), its ANSI and wide forms alike;
-        /// null for the functions that never run as one.
-        const char* m_taskName;
+        /// Whether a pending task is this function's to poll and collect: one of its name
+        /// (ODBCTask::IsOf), the ANSI and wide forms alike, but of this very form where collecting
+        /// copies outputs, whose character type the forms do not share. Always false for the
+        /// functions that never run as a task.
+        bool (*m_isOwnTask)(const ODBCTask& in_task);
     };
 
     /// Finds the handle and counts the call on it in one step (SQL_INVALID_HANDLE when there is

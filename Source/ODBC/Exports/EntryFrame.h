@@ -20,11 +20,11 @@ namespace ODBC {
 /// handle and counts the call on it in one step (SQL_INVALID_HANDLE, nothing posted, when there
 /// is none or its free went ahead), counts it too in a statement's or connection's own count,
 /// which its cancel reads (but for the cancels themselves), refuses it while an asynchronous call
-/// on the handle is not yet collected (a Refusal beside that call's records; only the cancel
-/// functions pass), runs the body on the caller's thread and returns its result; the counts
-/// last until the failure is posted. The handle methods post their own failures; what
-/// still escapes becomes the handle's one record and SQL_ERROR, so that nothing thrown leaves
-/// the library. The function name goes to the lookup's and the poster's log lines.
+/// on the handle, or on a statement that uses the descriptor, is not yet collected (a Refusal
+/// beside that call's records; only the cancel functions pass), runs the body on the caller's
+/// thread and returns its result; the counts last until the failure is posted. The handle methods
+/// post their own failures; what still escapes becomes the handle's one record and SQL_ERROR, so
+/// that nothing thrown leaves the library. The function name goes to the lookup's and the poster's log lines.
 class EntryFrame
 {
 public:
@@ -55,7 +55,7 @@ public:
     static constexpr HandleKind<Statement> STATEMENT{&CInterface::EnterStatement, &CInterface::PostStatementError,
                                                      false, true};
     static constexpr HandleKind<Descriptor> DESCRIPTOR{&CInterface::EnterDescriptor, &CInterface::PostDescriptorError,
-                                                       true, false};
+                                                       false, false};
     static constexpr HandleKind<Connection> CANCEL_CONNECTION{&CInterface::EnterConnection,
                                                               &CInterface::PostConnectionError, true, false};
     static constexpr HandleKind<Statement> CANCEL_STATEMENT{&CInterface::EnterStatement,
@@ -113,6 +113,10 @@ public:
                 if (ODBCHandle* owner = object.GetOwnerHandle())
                 {
                     counted.emplace(*owner);
+                }
+                if (!in_kind.m_passesPendingCall && object.IsHeldByPendingCall())
+                {
+                    return Refusal::Post(object.GetDiagManager(), nullptr, "EntryFrame", in_functionName);
                 }
             }
             return in_body(object);

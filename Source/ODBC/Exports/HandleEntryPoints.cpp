@@ -1,7 +1,8 @@
 // The exported ODBC functions that call one method of a handle object on the caller's thread,
 // the allocation and freeing of handles, and the functions with routes of their own: SQLEndTran,
 // SQLCancel, SQLCancelHandle and SQLCopyDesc. None of them takes a lock of its own; those on a
-// connection or statement refuse beside a pending asynchronous task, as the dispatched ones do.
+// connection or statement refuse beside a pending asynchronous task, as the dispatched ones do,
+// and those on a descriptor beside one of a statement that uses it.
 
 // unixODBC's declarations fix the signatures and, seen first, make the functions visible;
 // the version script exports them.
@@ -402,6 +403,10 @@ SQLRETURN SQL_API SQLCopyDesc(SQLHDESC SourceDescHandle, SQLHDESC TargetDescHand
         if (ODBCHandle* owner = sourceDescriptor.GetOwnerHandle())
         {
             sourceCall.emplace(*owner);
+        }
+        if (targetDescriptor.IsHeldByPendingCall() || sourceDescriptor.IsHeldByPendingCall())
+        {
+            return Refusal::Post(targetDescriptor.GetDiagManager(), nullptr, LOG_CLASS, "SQLCopyDesc");
         }
         return targetDescriptor.SQLCopyDesc(sourceDescriptor);
     }

@@ -37,6 +37,7 @@
 
 #include <sqlext.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -216,6 +217,12 @@ void Connection::ClearForCall()
     }
 }
 
+SQLRETURN Connection::Refuse(const char* in_method)
+{
+    LogEntrance(LOG_CLASS, in_method);
+    return Refusal::Post(*m_diagnostics, m_log, LOG_CLASS, in_method);
+}
+
 void Connection::ForgetCancel()
 {
     m_dsiConnection->ClearCancel();
@@ -255,6 +262,9 @@ SQLRETURN Connection::SQLCancelHandle()
     try
     {
         LogEntrance(LOG_CLASS, "SQLCancelHandle");
+        // A call as any other: what the calls that have ended left goes, the records of a running
+        // call stay. Before the request, so that what a call posts once it is canceled stays too.
+        ClearForCall();
         if (m_calls.Request() == HandleCalls::Cancel::IDLE)
         {
             // With no call to cancel, the cancel of a connection changes nothing.
@@ -295,8 +305,7 @@ SQLRETURN Connection::SQLDisconnect()
     // succeeding. A call that begins meanwhile refuses the free of the statements under the lock.
     if (HandleFree::HasStatementInCall(*this))
     {
-        LogEntrance(LOG_CLASS, "SQLDisconnect");
-        return Refusal::Post(*m_diagnostics, m_log, LOG_CLASS, "SQLDisconnect");
+        return Refuse("SQLDisconnect");
     }
     return Run("SQLDisconnect", false, [&] {
         if (m_transactionState->IsInTransaction())
@@ -336,6 +345,11 @@ SQLRETURN Connection::SQLDriverConnectW(SQLHWND in_window,
 
 SQLRETURN Connection::SQLEndTran(SQLSMALLINT in_handleType, SQLSMALLINT in_completionType)
 {
+    // Before the connection's lock, which the pending execution may hold on its worker.
+    if (HasStatementWithPendingCall())
+    {
+        return Refuse("SQLEndTran");
+    }
     return Run("SQLEndTran", false, [&] {
         if (!m_transactionState->IsInTransaction())
         {
@@ -428,6 +442,11 @@ SQLRETURN Connection::SQLNativeSqlW(SQLWCHAR* in_statementText,
 
 SQLRETURN Connection::SQLSetConnectAttr(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_stringLength)
 {
+    // A statement attribute set here reaches every statement, the pending one's among them.
+    if (HasStatementWithPendingCall())
+    {
+        return Refuse("SQLSetConnectAttr");
+    }
     return Run("SQLSetConnectAttr", false, [&] {
         LogInfo("SQLSetConnectAttr", "Attribute: %s (%d)", ConnectionAttrTypes::GetName(in_attribute), in_attribute);
         GetState().SQLSetConnectAttr(*this, in_attribute, in_value, in_stringLength);
@@ -595,6 +614,13 @@ bool Connection::HasStatements()
 {
     CriticalSectionLock lock(m_statementListLock);
     return !m_statements.empty();
+}
+
+bool Connection::HasStatementWithPendingCall()
+{
+    CriticalSectionLock lock(m_statementListLock);
+    return std::any_of(m_statements.begin(), m_statements.end(),
+                       [](const std::unique_ptr<Statement>& in_statement) { return in_statement->HasPendingTask(); });
 }
 
 void Connection::SetCursorNameForStatement(const orvik_wstring& in_name, Statement& io_statement)

@@ -142,6 +142,10 @@ public:
     void DeleteAllStatements();
     bool HasStatements();
 
+    /// Whether one of the statements has an asynchronous call not yet collected, whose
+    /// transaction and attributes no call on the connection may change under it.
+    bool HasStatementWithPendingCall();
+
 
     /// Names io_statement in_name. Throws "CursorNameTooLong" (34000) beyond SQL_MAX_CURSOR_NAME_LEN
     /// and "DuplicateCursorName" (3C000) for another statement's name.
@@ -253,6 +257,10 @@ private:
     /// Clears the diagnostics at the start of a call, unless it is this connection's task,
     /// whose start cleared them.
     void ClearForCall();
+
+    /// Refuses in_method beside a call of one of the statements, before its frame, so that it
+    /// does not wait for that call to end (Refusal); SQL_ERROR.
+    SQLRETURN Refuse(const char* in_method);
 
     // ODBCHandle: the data-store connection's cancel goes once the calls it came for have ended.
     void ForgetCancel() override;

@@ -6,6 +6,7 @@
 #include "ODBC/Attributes/EnvironmentAttributes.h"
 #include "ODBC/Diagnostics/CallOutcome.h"
 #include "ODBC/Diagnostics/DiagManager.h"
+#include "ODBC/Diagnostics/Refusal.h"
 #include "ODBC/Driver/Driver.h"
 #include "ODBC/Exceptions/ODBCInternalException.h"
 #include "ODBC/Exceptions/NoDataException.h"
@@ -19,6 +20,7 @@
 
 #include <sqlext.h>
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -82,6 +84,12 @@ SQLRETURN Environment::SQLEndTran(SQLSMALLINT in_completionType)
     CriticalSectionLock lock(m_lock);
     try
     {
+        // As on each connection: no transaction ends under an asynchronous call not yet
+        // collected.
+        if (HasConnectionWithPendingCall())
+        {
+            throw Refusal();
+        }
         EnvironmentStateResult result = m_state->SQLEndTran(in_completionType);
         if (result.m_nextState)
         {
@@ -217,6 +225,15 @@ void Environment::UnregisterTransaction()
     {
         --m_transactionCount;
     }
+}
+
+bool Environment::HasConnectionWithPendingCall()
+{
+    CriticalSectionLock lock(m_lock);
+    return std::any_of(m_connections.begin(), m_connections.end(),
+                       [](const std::unique_ptr<Connection>& in_connection) {
+                           return in_connection->HasPendingTask() || in_connection->HasStatementWithPendingCall();
+                       });
 }
 
 // A warning does not stop the loop: the connections after it would otherwise keep transactions

@@ -106,6 +106,9 @@ private:
 
     SQLRETURN EndTransactions(SQLSMALLINT in_completionType);
 
+    /// Whether a connection, or one of its statements, has an asynchronous call not yet collected.
+    bool HasConnectionWithPendingCall();
+
     /// Posts the failure of member in_method and returns SQL_ERROR; never throws.
     SQLRETURN PostFailure(const char* in_method);
 

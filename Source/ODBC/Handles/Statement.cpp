@@ -360,6 +360,10 @@ SQLRETURN Statement::SQLBindParameter(SQLUSMALLINT in_parameter,
 SQLRETURN Statement::SQLCancel()
 {
     CriticalSectionLock cancelLock(m_cancelLock);
+    // A call as any other: what the calls that have ended left goes (the refusals met by a
+    // running call among them), the records of a running call stay. Before the request, so that
+    // what a call posts once it is canceled stays too.
+    ClearForCall();
     if (m_calls.Request() == HandleCalls::Cancel::REACHES_CALLS)
     {
         try
@@ -378,7 +382,6 @@ SQLRETURN Statement::SQLCancel()
     const HandleCalls::IdleTurn turn(m_calls);
     StepHook::ReportStep("IdleCancel");
     const CallOutcome outcome(*m_diagnostics);
-    ClearForCall();
     try
     {
         LogEntrance(LOG_CLASS, "SQLCancel");

@@ -251,6 +251,7 @@ public:
     /// descriptor's free meets it afterwards.
     void DetachAppDescriptors();
     HandleSlot* GetListenerSlot() override { return GetSlot(); }
+    bool HasPendingCall() override { return HasPendingTask(); }
 
     // IRowDescriptorOwner
     Support::CriticalSection& GetStatementLock() override { return m_statementLock; }

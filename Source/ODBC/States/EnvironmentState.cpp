@@ -120,5 +120,13 @@ void EnvironmentState::LogEntrance(const char* in_class, const char* in_method)
     }
 }
 
+void EnvironmentState::CheckCompletionType(SQLSMALLINT in_completionType)
+{
+    if (in_completionType != SQL_COMMIT && in_completionType != SQL_ROLLBACK)
+    {
+        throw ErrorException(DIAG_INVALID_TRANSACTION_OPCODE, ODBC_COMPONENT_ID, u"InvalidTransType", -1, -1);
+    }
+}
+
 } // namespace ODBC
 } // namespace Orvik

@@ -58,6 +58,10 @@ protected:
 
     void LogEntrance(const char* in_class, const char* in_method);
 
+    /// Throws "InvalidTransType" (HY012) for a completion type other than SQL_COMMIT and
+    /// SQL_ROLLBACK.
+    static void CheckCompletionType(SQLSMALLINT in_completionType);
+
     Environment& m_environment;
 };
 

@@ -27,11 +27,12 @@ EnvironmentState1Allocated::SQLAllocHandle(SQLSMALLINT in_handleType, SQLHANDLE,
     return result;
 }
 
-EnvironmentStateResult EnvironmentState1Allocated::SQLEndTran(SQLSMALLINT)
+// With no connection there is no transaction to end: the call succeeds, as it does over
+// connections none of which is in one, rather than failing with nothing to tell why.
+EnvironmentStateResult EnvironmentState1Allocated::SQLEndTran(SQLSMALLINT in_completionType)
 {
-    EnvironmentStateResult result;
-    result.m_result = SQL_ERROR;
-    return result;
+    CheckCompletionType(in_completionType);
+    return EnvironmentStateResult();
 }
 
 std::unique_ptr<EnvironmentState> EnvironmentState1Allocated::SQLFreeHandle(HandleEntry&)

@@ -38,10 +38,7 @@ EnvironmentState2Connection::SQLAllocHandle(SQLSMALLINT in_handleType, SQLHANDLE
 EnvironmentStateResult EnvironmentState2Connection::SQLEndTran(SQLSMALLINT in_completionType)
 {
     LogEntrance(LOG_CLASS, "SQLEndTran");
-    if (in_completionType != SQL_COMMIT && in_completionType != SQL_ROLLBACK)
-    {
-        throw ErrorException(DIAG_INVALID_TRANSACTION_OPCODE, ODBC_COMPONENT_ID, u"InvalidTransType", -1, -1);
-    }
+    CheckCompletionType(in_completionType);
     EnvironmentStateResult result;
     try
     {

@@ -110,7 +110,7 @@ void ODBCTask::WaitUntilDone()
 
 bool ODBCTask::IsOf(const char* in_taskName) const
 {
-    return in_taskName != nullptr && std::strcmp(m_className, in_taskName) == 0;
+    return std::strcmp(m_className, in_taskName) == 0;
 }
 
 bool ODBCTask::HasOutputs(SQLRETURN in_result)

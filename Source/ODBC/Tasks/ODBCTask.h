@@ -58,8 +58,8 @@ public:
     /// collects it resumes.
     uint64_t GetCallNumber() const { return m_callNumber; }
 
-    /// Whether the task is of the function whose tasks are named in_taskName (null for the
-    /// functions that never run as a task): only that function collects it.
+    /// Whether the task is of the function whose tasks are named in_taskName, in either form
+    /// (ANSI or wide): only that function collects it (Dispatcher::Operations::m_isOwnTask).
     bool IsOf(const char* in_taskName) const;
 
     /// Whether the calling thread runs a task of in_handle now: the call began when the task was

@@ -515,9 +515,9 @@ TEST(ExportsThreadsTest, AsynchronousConnectionCallsKeepTheirRecords)
     Scenarios().AsynchronousConnectionCallsKeepTheirRecords();
 }
 
-TEST(ExportsThreadsTest, AnAnsiCutOutlivesAClearBesideIt)
+TEST(ExportsThreadsTest, ACallsRecordsOutliveAClearBegunBesideIt)
 {
-    Scenarios().AnsiCutOutlivesAClearBesideIt();
+    Scenarios().RecordsOutliveAClearBegunBesideTheirCall();
 }
 
 TEST(ExportsThreadsTest, AStatementAllocatedDuringADisconnectDoesNotOutliveIt)

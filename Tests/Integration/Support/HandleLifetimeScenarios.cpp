@@ -127,6 +127,7 @@ public:
     Session& operator=(const Session&) = delete;
 
     bool IsConnected() const { return m_isConnected; }
+    SQLHENV Environment() const { return m_environment; }
     SQLHDBC Connection() const { return m_connection; }
 
     /// A new statement of the connection.
@@ -1255,12 +1256,22 @@ void HandleLifetimeScenarios::LateCancelKeepsAFailedExecutionsOutcome(int in_rou
     Session session(m_api, m_connectionString);
     ASSERT_TRUE(session.IsConnected());
     const SQLHSTMT statement = session.NewAsynchronousStatement();
+    // A cancel is a call as any other: with nothing to cancel, it leaves nothing of the calls
+    // before it.
+    SQLCHAR label[16] = {};
+    const SQLHDBC connection = session.Connection();
+    ASSERT_EQ(m_api.SQLGetConnectAttr(connection, 4811, label, sizeof label, nullptr), SQL_ERROR);
+    EXPECT_EQ(Outcome(m_api, m_api.SQLCancelHandle(SQL_HANDLE_DBC, connection), SQL_HANDLE_DBC, connection), "0 ");
     for (int round = 0; round < in_rounds; ++round)
     {
         const std::string text = "select * from no_table_" + std::to_string(round);
         ASSERT_EQ(m_api.SQLExecDirect(statement, Text(text), SQL_NTS), SQL_STILL_EXECUTING);
         ASSERT_TRUE(WaitUntilEndedUncollected(text));
+        // The refusal ends with its call: the cancel that follows keeps only the pending call's
+        // records.
+        EXPECT_EQ(m_api.SQLFetch(statement), SQL_ERROR);
         EXPECT_EQ(m_api.SQLCancel(statement), SQL_SUCCESS);
+        EXPECT_EQ(States(m_api, SQL_HANDLE_STMT, statement).find("HY010"), std::string::npos) << "round " << round;
         const Clock::time_point deadline = Clock::now() + BOUND;
         SQLRETURN collected = SQL_STILL_EXECUTING;
         while (collected == SQL_STILL_EXECUTING && Clock::now() < deadline)
@@ -1282,6 +1293,13 @@ void HandleLifetimeScenarios::OnlyThePendingFunctionCollectsItsCall()
     SQLHDESC rowDescriptor = SQL_NULL_HDESC;
     ASSERT_EQ(m_api.SQLAllocHandle(SQL_HANDLE_DESC, session.Connection(), &rowDescriptor), SQL_SUCCESS);
     ASSERT_EQ(m_api.SQLSetStmtAttr(statement, SQL_ATTR_APP_ROW_DESC, rowDescriptor, 0), SQL_SUCCESS);
+    const SQLHDBC connection = session.Connection();
+    SQLHDESC implementationRows = SQL_NULL_HDESC;
+    SQLHDESC parameters = SQL_NULL_HDESC;
+    SQLHDESC spare = SQL_NULL_HDESC;
+    ASSERT_EQ(m_api.SQLGetStmtAttr(statement, SQL_ATTR_IMP_ROW_DESC, &implementationRows, 0, nullptr), SQL_SUCCESS);
+    ASSERT_EQ(m_api.SQLGetStmtAttr(statement, SQL_ATTR_APP_PARAM_DESC, &parameters, 0, nullptr), SQL_SUCCESS);
+    ASSERT_EQ(m_api.SQLAllocHandle(SQL_HANDLE_DESC, connection, &spare), SQL_SUCCESS);
     const char* const text = "select 4806";
     HoldNext("^select 4806$", 1.0);
     ASSERT_EQ(m_api.SQLExecDirect(statement, Text(text), SQL_NTS), SQL_STILL_EXECUTING);
@@ -1303,19 +1321,58 @@ void HandleLifetimeScenarios::OnlyThePendingFunctionCollectsItsCall()
         const SQLRETURN result = other.second();
         EXPECT_EQ(Outcome(m_api, result, SQL_HANDLE_STMT, statement), "-1 HY010") << other.first;
     }
+    // The worker reads and writes the statement's descriptors, and the connection's transaction
+    // and attributes are its own: the calls that would change them under it are refused on
+    // their own handles.
+    const auto arraySize = reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(5));
+    SQLSMALLINT count = 0;
+    struct Beside
+    {
+        const char* name;
+        SQLSMALLINT type;
+        SQLHANDLE handle;
+        std::function<SQLRETURN()> call;
+    };
+    const std::vector<Beside> besides = {
+        {"SQLSetDescField of its row descriptor", SQL_HANDLE_DESC, rowDescriptor,
+         [&] { return m_api.SQLSetDescField(rowDescriptor, 0, SQL_DESC_ARRAY_SIZE, arraySize, 0); }},
+        {"SQLGetDescField of its row descriptor", SQL_HANDLE_DESC, rowDescriptor,
+         [&] { return m_api.SQLGetDescField(rowDescriptor, 0, SQL_DESC_COUNT, &count, 0, nullptr); }},
+        {"SQLGetDescField of its result's descriptor", SQL_HANDLE_DESC, implementationRows,
+         [&] { return m_api.SQLGetDescField(implementationRows, 0, SQL_DESC_COUNT, &count, 0, nullptr); }},
+        {"SQLSetDescField of its parameter descriptor", SQL_HANDLE_DESC, parameters,
+         [&] { return m_api.SQLSetDescField(parameters, 0, SQL_DESC_ARRAY_SIZE, arraySize, 0); }},
+        {"SQLCopyDesc from its row descriptor", SQL_HANDLE_DESC, spare,
+         [&] { return m_api.SQLCopyDesc(rowDescriptor, spare); }},
+        {"SQLCopyDesc onto its parameter descriptor", SQL_HANDLE_DESC, parameters,
+         [&] { return m_api.SQLCopyDesc(spare, parameters); }},
+        {"SQLEndTran of its connection", SQL_HANDLE_DBC, connection,
+         [&] { return m_api.SQLEndTran(SQL_HANDLE_DBC, connection, SQL_COMMIT); }},
+        {"SQLEndTran of its environment", SQL_HANDLE_ENV, session.Environment(),
+         [&] { return m_api.SQLEndTran(SQL_HANDLE_ENV, session.Environment(), SQL_ROLLBACK); }},
+        {"SQLSetConnectAttr of a statement attribute", SQL_HANDLE_DBC, connection,
+         [&] {
+             return m_api.SQLSetConnectAttr(connection, SQL_ATTR_ASYNC_ENABLE,
+                                            reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_OFF), 0);
+         }},
+    };
+    for (const Beside& beside : besides)
+    {
+        EXPECT_EQ(Outcome(m_api, beside.call(), beside.type, beside.handle), "-1 HY010") << beside.name;
+    }
     // A refusal beside the pending call leaves its own record alone: none of the calls before it.
-    const SQLHDBC connection = session.Connection();
     SQLCHAR label[16] = {};
     const std::vector<std::pair<std::string, std::function<SQLRETURN()>>> before = {
         {"08002", [&] { return m_api.SQLDriverConnect(connection, nullptr, Text(m_connectionString), SQL_NTS, nullptr, 0,
                                                       nullptr, SQL_DRIVER_NOPROMPT); }},
-        {"HY092", [&] { return m_api.SQLSetConnectAttr(connection, 4811, nullptr, 0); }},
-        {"HY091", [&] { return m_api.SQLGetDescField(rowDescriptor, 0, 4811, label, sizeof label, nullptr); }},
+        {"HY092", [&] { return m_api.SQLGetConnectAttr(connection, 4811, label, sizeof label, nullptr); }},
+        // Refused itself, as every call on the pending call's descriptors is.
+        {"HY010", [&] { return m_api.SQLGetDescField(rowDescriptor, 0, 4811, label, sizeof label, nullptr); }},
     };
     for (const auto& earlier : before)
     {
         ASSERT_EQ(earlier.second(), SQL_ERROR);
-        const bool isOnTheDescriptor = earlier.first == "HY091";
+        const bool isOnTheDescriptor = earlier.first == "HY010";
         const SQLSMALLINT type = isOnTheDescriptor ? SQL_HANDLE_DESC : SQL_HANDLE_DBC;
         const SQLHANDLE handle = isOnTheDescriptor ? rowDescriptor : connection;
         ASSERT_EQ(States(m_api, type, handle), earlier.first);
@@ -1340,6 +1397,15 @@ void HandleLifetimeScenarios::OnlyThePendingFunctionCollectsItsCall()
     }
     EXPECT_EQ(collected, SQL_SUCCESS) << ::testing::PrintToString(m_api.Records(SQL_HANDLE_STMT, statement));
     EXPECT_EQ(m_api.FirstState(SQL_HANDLE_STMT, statement), "");
+    // Nothing refused changed it.
+    SQLULEN setting = 0;
+    for (const SQLINTEGER attribute : {SQL_ATTR_ROW_ARRAY_SIZE, SQL_ATTR_PARAMSET_SIZE, SQL_ATTR_ASYNC_ENABLE})
+    {
+        EXPECT_EQ(m_api.SQLGetStmtAttr(statement, attribute, &setting, 0, nullptr), SQL_SUCCESS);
+        EXPECT_EQ(setting, 1u) << "attribute " << attribute;
+    }
+    EXPECT_EQ(m_api.SQLGetDescField(implementationRows, 0, SQL_DESC_COUNT, &count, 0, nullptr), SQL_SUCCESS);
+    EXPECT_EQ(count, 1);
     ASSERT_EQ(m_api.SQLFetch(statement), SQL_SUCCESS);
     // SQLGetData runs asynchronously too, and collects its own call.
     SQLRETURN read = SQL_STILL_EXECUTING;
@@ -1349,6 +1415,27 @@ void HandleLifetimeScenarios::OnlyThePendingFunctionCollectsItsCall()
     }
     EXPECT_EQ(read, SQL_SUCCESS);
     EXPECT_EQ(value, 4806);
+    // The ANSI and wide forms of a function that writes texts keep them in their own character
+    // type: the other form does not collect the call, which would lose them.
+    SQLWCHAR wideName[16] = {};
+    SQLCHAR name[16] = {};
+    SQLSMALLINT length = 0;
+    SQLSMALLINT type = 0;
+    SQLULEN size = 0;
+    SQLSMALLINT digits = 0;
+    SQLSMALLINT nullable = 0;
+    ASSERT_EQ(m_api.SQLDescribeColW(statement, 1, wideName, 16, &length, &type, &size, &digits, &nullable),
+              SQL_STILL_EXECUTING);
+    EXPECT_EQ(Outcome(m_api, m_api.SQLDescribeCol(statement, 1, name, sizeof name, &length, &type, &size, &digits,
+                                                  &nullable),
+                      SQL_HANDLE_STMT, statement),
+              "-1 HY010");
+    EXPECT_EQ(Polled([&] {
+                  return m_api.SQLDescribeColW(statement, 1, wideName, 16, &length, &type, &size, &digits, &nullable);
+              }),
+              SQL_SUCCESS);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(wideName), static_cast<size_t>(length)), u"4806");
+    EXPECT_EQ(m_api.SQLFreeHandle(SQL_HANDLE_DESC, spare), SQL_SUCCESS);
 }
 
 namespace {
@@ -1509,7 +1596,7 @@ void HandleLifetimeScenarios::AsynchronousConnectionCallsKeepTheirRecords()
     }
 }
 
-void HandleLifetimeScenarios::AnsiCutOutlivesAClearBesideIt()
+void HandleLifetimeScenarios::RecordsOutliveAClearBegunBesideTheirCall()
 {
     Session session(m_api, m_connectionString);
     ASSERT_TRUE(session.IsConnected());
@@ -1526,6 +1613,30 @@ void HandleLifetimeScenarios::AnsiCutOutlivesAClearBesideIt()
     EXPECT_EQ(information.Release(), SQL_SUCCESS_WITH_INFO);
     EXPECT_EQ(States(m_api, SQL_HANDLE_DBC, connection), "01004");
     EXPECT_EQ(m_api.SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_SUCCESS);
+    // An allocation that began while a call ran, and clears only once that call has ended, is no
+    // later call: it leaves the records for the caller to read. The next call drops them.
+    SQLCHAR label[16] = {};
+    const std::vector<std::pair<std::string, std::function<SQLRETURN()>>> calls = {
+        {"01004", [&] { return m_api.SQLGetInfo(connection, SQL_DBMS_NAME, name, sizeof name, &length); }},
+        {"08002", [&] { return m_api.SQLDriverConnect(connection, nullptr, Text(m_connectionString), SQL_NTS, nullptr, 0,
+                                                      nullptr, SQL_DRIVER_NOPROMPT); }},
+        {"HY092", [&] { return m_api.SQLGetConnectAttr(connection, 4811, label, sizeof label, nullptr); }},
+    };
+    for (const auto& call : calls)
+    {
+        SQLHSTMT beside = SQL_NULL_HSTMT;
+        HeldCall allocation([&] { return m_api.SQLAllocHandle(SQL_HANDLE_STMT, connection, &beside); },
+                            "GetConnectionLock_SQLAllocHandle");
+        ASSERT_TRUE(allocation.IsHeld());
+        call.second();
+        EXPECT_EQ(allocation.Release(), SQL_SUCCESS);
+        EXPECT_EQ(States(m_api, SQL_HANDLE_DBC, connection), call.first);
+        SQLHSTMT after = SQL_NULL_HSTMT;
+        EXPECT_EQ(m_api.SQLAllocHandle(SQL_HANDLE_STMT, connection, &after), SQL_SUCCESS);
+        EXPECT_EQ(States(m_api, SQL_HANDLE_DBC, connection), "") << "after " << call.first;
+        EXPECT_EQ(m_api.SQLFreeHandle(SQL_HANDLE_STMT, after), SQL_SUCCESS);
+        EXPECT_EQ(m_api.SQLFreeHandle(SQL_HANDLE_STMT, beside), SQL_SUCCESS);
+    }
 }
 
 void HandleLifetimeScenarios::StatementAllocatedDuringADisconnect(int in_rounds)

@@ -116,13 +116,17 @@ public:
 
     /// An asynchronous execution fails; SQLCancel comes once the server has answered, before the
     /// execution is collected, which then still gives its error and its record. in_rounds times.
+    /// The cancel, a call as any other, leaves nothing of the refused call before it, and an idle
+    /// SQLCancelHandle of the connection nothing of the failed call before it.
     void LateCancelKeepsAFailedExecutionsOutcome(int in_rounds);
 
     /// While an asynchronous execution that the server holds is pending, every other function on
     /// the statement is refused with HY010, from this thread and from another, and changes
-    /// nothing; only SQLExecDirect collects the execution, whose rows are then read. A disconnect
-    /// and a free of the statement's row descriptor, refused meanwhile, leave their HY010 alone,
-    /// none of the records an earlier call left.
+    /// nothing; only SQLExecDirect collects the execution, whose rows are then read. So are the
+    /// descriptor functions on its descriptors, and SQLEndTran and SQLSetConnectAttr on its
+    /// connection and environment, each on its own handle. A disconnect and a free of the
+    /// statement's row descriptor, refused meanwhile, leave their HY010 alone, none of the records
+    /// an earlier call left. Then a wide SQLDescribeCol pending is not collected by the ANSI form.
     void OnlyThePendingFunctionCollectsItsCall();
 
     /// Each asynchronous connection function, started so that it fails, is refused or succeeds,
@@ -135,8 +139,11 @@ public:
     /// "OutputConverted", its warning posted, while the main thread allocates a statement on the
     /// connection, which clears the connection's records: the information call, let go, returns
     /// SQL_SUCCESS_WITH_INFO with its 01004, a record of a call still running that the
-    /// allocation kept.
-    void AnsiCutOutlivesAClearBesideIt();
+    /// allocation kept. Then the other way round: an allocation held after it began, before it
+    /// clears, while the main thread's call (the same cut, a connect of the connected connection,
+    /// an unknown attribute read) posts and returns; let go, the allocation leaves that call's
+    /// record, which the next call drops.
+    void RecordsOutliveAClearBegunBesideTheirCall();
 
     /// SQLDisconnect and the allocation of a statement race, in_rounds times: the allocation fails
     /// with 08003, or the disconnect frees the statement (a later free finds no handle), or the

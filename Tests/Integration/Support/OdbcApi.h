@@ -18,10 +18,13 @@
     X(SQLBindParameter)                                                                                                \
     X(SQLBrowseConnect)                                                                                                \
     X(SQLCancel)                                                                                                       \
+    X(SQLCancelHandle)                                                                                                 \
     X(SQLCloseCursor)                                                                                                  \
     X(SQLColumns)                                                                                                      \
     X(SQLConnect)                                                                                                      \
+    X(SQLCopyDesc)                                                                                                     \
     X(SQLDescribeCol)                                                                                                  \
+    X(SQLDescribeColW)                                                                                                 \
     X(SQLDisconnect)                                                                                                   \
     X(SQLDriverConnect)                                                                                                \
     X(SQLEndTran)                                                                                                      \
@@ -46,6 +49,7 @@
     X(SQLRowCount)                                                                                                     \
     X(SQLSetConnectAttr)                                                                                               \
     X(SQLSetCursorName)                                                                                                \
+    X(SQLSetDescField)                                                                                                 \
     X(SQLSetEnvAttr)                                                                                                   \
     X(SQLSetStmtAttr)
 

@@ -264,6 +264,36 @@ TEST_F(DiagManagerTest, ATasksRecordsAreItsOwnUntilItEnds)
     EXPECT_EQ(std::vector<std::string>{}, SqlStates());
 }
 
+// A call that begins while another runs on the handle, and clears only once that call has ended
+// (an allocation that met a connect's lock-free window), clears no record of it: its caller may
+// not have returned yet. A call begun after the end drops them.
+TEST_F(DiagManagerTest, ARecordOutlivesTheClearOfACallBegunBeforeItsCallEnded)
+{
+    std::promise<void> begun;
+    std::promise<void> ended;
+    std::vector<std::string> afterLateClear;
+    std::thread beside([&] {
+        const CallBegun call;
+        begun.set_value();
+        ended.get_future().wait();
+        const CallOutcome outcome(m_diagnostics);
+        m_diagnostics.Clear();
+        afterLateClear = SqlStates();
+    });
+    begun.get_future().wait();
+    {
+        const CallBegun call;
+        const CallOutcome outcome(m_diagnostics);
+        m_diagnostics.PostError(DIAG_CONNECTION_NAME_IN_USE, ODBC_COMPONENT_ID, u"ConnAlreadyEst", -1, -1);
+    }
+    ended.set_value();
+    beside.join();
+    EXPECT_EQ(std::vector<std::string>{"08002"}, afterLateClear);
+    const CallBegun next;
+    m_diagnostics.Clear();
+    EXPECT_EQ(std::vector<std::string>{}, SqlStates());
+}
+
 // Two calls on one handle at once, as an allocation beside a connect on another thread: each
 // call's return code comes from what it posted itself, a clear keeps the records of a call still
 // running, and once that call has ended the next clear drops them.

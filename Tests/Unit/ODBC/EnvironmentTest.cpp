@@ -140,7 +140,9 @@ TEST_F(EnvironmentTest, TheTwoStatesWithConnectionsAllocatedAndFreed)
     SQLHANDLE first = nullptr;
     SQLHANDLE second = nullptr;
     EXPECT_EQ("-2", FreeConnection(reinterpret_cast<SQLHANDLE>(99)));
-    EXPECT_EQ("-1", Outcome(m_environment->SQLEndTran(SQL_COMMIT)));
+    // With no connection there is nothing to end, but the completion type is still checked.
+    EXPECT_EQ("0", Outcome(m_environment->SQLEndTran(SQL_COMMIT)));
+    EXPECT_EQ("-1 HY012", Outcome(m_environment->SQLEndTran(5)));
     EXPECT_EQ("0", AllocateConnection(first));
     EXPECT_EQ(1u, m_environment->GetConnectionCount());
     EXPECT_EQ("-1 HY010", Set(SQL_ATTR_ODBC_VERSION, SQL_OV_ODBC3));

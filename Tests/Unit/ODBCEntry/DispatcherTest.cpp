@@ -78,19 +78,34 @@ SQLRETURN CollectProbe(ODBCTask& io_task, void* io_args)
 }
 
 // FunctionTask is the name of the probe's tasks.
+bool IsFunctionTask(const ODBCTask& in_task)
+{
+    return in_task.IsOf("FunctionTask");
+}
+
+bool IsAnotherTask(const ODBCTask& in_task)
+{
+    return in_task.IsOf("AnotherTask");
+}
+
+bool IsNoTask(const ODBCTask&)
+{
+    return false;
+}
+
 const Dispatcher::Operations MAY_RUN_AS_TASK = {
     Dispatcher::HandleKind::CONNECTION, &EnterConnection, &ConnectionOf, &DiagnosticsOf, &CallProbe, &MakeProbeTask,
-    &CollectProbe, "FunctionTask",
+    &CollectProbe, &IsFunctionTask,
 };
 
 const Dispatcher::Operations ANOTHER_FUNCTION = {
     Dispatcher::HandleKind::CONNECTION, &EnterConnection, &ConnectionOf, &DiagnosticsOf, &CallProbe, &MakeProbeTask,
-    &CollectProbe, "AnotherTask",
+    &CollectProbe, &IsAnotherTask,
 };
 
 const Dispatcher::Operations NEVER_A_TASK = {
     Dispatcher::HandleKind::CONNECTION, &EnterConnection, &ConnectionOf, &DiagnosticsOf, &CallProbe, nullptr,
-    &CollectProbe, nullptr,
+    &CollectProbe, &IsNoTask,
 };
 
 std::thread RefuseToStart(ThreadUtils::ThreadFunction, void*)

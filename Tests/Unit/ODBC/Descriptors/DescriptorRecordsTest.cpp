@@ -313,6 +313,7 @@ public:
     }
 
     HandleSlot* GetListenerSlot() override { return nullptr; }
+    bool HasPendingCall() override { return false; }
 
 private:
     std::vector<std::string>& m_log;
