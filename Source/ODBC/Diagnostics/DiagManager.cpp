@@ -381,13 +381,7 @@ void DiagManager::DropRecords(bool in_keepsOwn)
     const auto kept = std::stable_partition(m_records.begin(), m_records.end(),
                                             [&](const std::unique_ptr<DiagRecord>& in_record)
                                             { return IsKept(*in_record, ownNumber, in_keepsOwn); });
-    for (auto record = kept; record != m_records.end(); ++record)
-    {
-        // A shared text is let go at once, so that an old locale's text does not linger.
-        (*record)->m_sharedMessage.reset();
-        m_spareRecords.push_back(std::move(*record));
-    }
-    m_records.erase(kept, m_records.end());
+    SpareFrom(kept);
     m_header.m_rowCount = 0;
     m_header.m_cursorRowCount = 0;
     m_header.m_dynamicFunctionCode = 0;
@@ -419,7 +413,7 @@ bool DiagManager::IsKept(const DiagRecord& in_record, uint64_t in_own, bool in_k
     {
         return !CallBegun::IsBefore(in_record.m_endPost);
     }
-    return std::find(m_runningCalls.begin(), m_runningCalls.end(), in_record.m_call) != m_runningCalls.end();
+    return IsRunning(in_record.m_call);
 }
 
 void DiagManager::NotePosted(DiagRecord& io_record, bool in_isError)
@@ -437,6 +431,36 @@ void DiagManager::NotePosted(DiagRecord& io_record, bool in_isError)
     }
     io_record.m_call = call->m_number;
     (in_isError ? call->m_hasError : call->m_hasWarning) = true;
+}
+
+void DiagManager::DropEndedRefusals()
+{
+    CriticalSectionLock lock(m_lock);
+    const auto kept = std::stable_partition(m_records.begin(), m_records.end(),
+                                            [this](const std::unique_ptr<DiagRecord>& in_record)
+                                            {
+                                                return !in_record->IsBeside()
+                                                       || !CallBegun::IsBefore(in_record->m_besidePost)
+                                                       || IsRunning(in_record->m_call);
+                                            });
+    SpareFrom(kept);
+    m_hasKeptRecord = !m_records.empty();
+}
+
+void DiagManager::SpareFrom(std::vector<std::unique_ptr<DiagRecord>>::iterator in_first)
+{
+    for (auto record = in_first; record != m_records.end(); ++record)
+    {
+        // A shared text is let go at once, so that an old locale's text does not linger.
+        (*record)->m_sharedMessage.reset();
+        m_spareRecords.push_back(std::move(*record));
+    }
+    m_records.erase(in_first, m_records.end());
+}
+
+bool DiagManager::IsRunning(uint64_t in_call) const
+{
+    return in_call != 0 && std::find(m_runningCalls.begin(), m_runningCalls.end(), in_call) != m_runningCalls.end();
 }
 
 uint64_t DiagManager::BeginCall()

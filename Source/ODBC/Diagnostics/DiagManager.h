@@ -152,6 +152,11 @@ public:
     /// ran.
     void DropEndedCalls() { DropRecords(true); }
 
+    /// Drops the refusals that calls which have ended posted beside a running call, and nothing
+    /// else: a cancel that reaches a call leaves that call's records, and its caller's view of
+    /// them, as they are.
+    void DropEndedRefusals();
+
     /// A number for a call that begins now and that a task runs on another thread: its records
     /// are a running call's, which no other call's Clear drops, until EndCall.
     uint64_t BeginCall();
@@ -223,6 +228,12 @@ private:
     /// refusal posted since that call began, a record of another call still running, or, when
     /// in_keepsOwn, one of its own.
     bool IsKept(const DiagRecord& in_record, uint64_t in_own, bool in_keepsOwn) const;
+
+    /// Whether the call numbered in_call (0 for none) still runs. Called under the lock.
+    bool IsRunning(uint64_t in_call) const;
+
+    /// Moves the records from in_first to the end to the spare ones. Called under the lock.
+    void SpareFrom(std::vector<std::unique_ptr<DiagRecord>>::iterator in_first);
 
     /// A record to fill, reused when one is spare, placed after the active records. Called
     /// under the lock.

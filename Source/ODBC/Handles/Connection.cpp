@@ -262,15 +262,16 @@ SQLRETURN Connection::SQLCancelHandle()
     try
     {
         LogEntrance(LOG_CLASS, "SQLCancelHandle");
-        // A call as any other: what the calls that have ended left goes, the records of a running
-        // call stay. Before the request, so that what a call posts once it is canceled stays too.
-        ClearForCall();
         if (m_calls.Request() == HandleCalls::Cancel::IDLE)
         {
-            // With no call to cancel, the cancel of a connection changes nothing.
+            // With no call to cancel, the cancel of a connection changes nothing but its records,
+            // as any call's start does.
             const HandleCalls::IdleTurn turn(m_calls);
+            ClearForCall();
             return SQL_SUCCESS;
         }
+        // The records are the call's it reaches: only the refusals it met go.
+        m_diagnostics->DropEndedRefusals();
         // It posts nothing: a warning there is the running call's, not its own. The request
         // lasts until the last call counted ends.
         return GetState().SQLCancelHandle(*this);

@@ -360,15 +360,14 @@ SQLRETURN Statement::SQLBindParameter(SQLUSMALLINT in_parameter,
 SQLRETURN Statement::SQLCancel()
 {
     CriticalSectionLock cancelLock(m_cancelLock);
-    // A call as any other: what the calls that have ended left goes (the refusals met by a
-    // running call among them), the records of a running call stay. Before the request, so that
-    // what a call posts once it is canceled stays too.
-    ClearForCall();
     if (m_calls.Request() == HandleCalls::Cancel::REACHES_CALLS)
     {
         try
         {
             LogEntrance(LOG_CLASS, "SQLCancel");
+            // The records are the call's it reaches, until its caller has read them, whether its
+            // frame has ended or not: only the refusals it met go.
+            m_diagnostics->DropEndedRefusals();
             m_state->SQLCancel();
             return SQL_SUCCESS;
         }
@@ -382,6 +381,7 @@ SQLRETURN Statement::SQLCancel()
     const HandleCalls::IdleTurn turn(m_calls);
     StepHook::ReportStep("IdleCancel");
     const CallOutcome outcome(*m_diagnostics);
+    ClearForCall();
     try
     {
         LogEntrance(LOG_CLASS, "SQLCancel");
