@@ -46,11 +46,15 @@ bool ODBCTask::IsRunningFor(const ODBCHandle& in_handle)
 void ODBCTask::Run()
 {
     t_taskOwner = m_ownerHandle;
-    const SQLRETURN result = RunCall();
+    m_outcome = RunCall();
     t_taskOwner = nullptr;
+}
+
+void ODBCTask::Finish()
+{
     // The task stays a call on its handle, a cancelable one too, until a call collects it: a
     // cancel that comes once it is done is too late and leaves its outcome as it is.
-    SetResult(result);
+    SetResult(m_outcome);
 }
 
 SQLRETURN ODBCTask::RunCall()

@@ -38,7 +38,11 @@ public:
     /// Makes the call and keeps its result. What the call raises becomes the one record of the
     /// owner's diagnostics (an ErrorException as it is, exhausted memory as "MemAllocErr",
     /// anything else as "GenErr"), logged under the task's class name, and the result SQL_ERROR.
+    /// The result stays unseen until Finish.
     void Run() final;
+
+    /// Stores the result Run kept and marks the task done.
+    void Finish() final;
 
     /// The result, SQL_STILL_EXECUTING until the call has run.
     SQLRETURN GetResult();
@@ -108,6 +112,8 @@ private:
     ODBCHandle* m_ownerHandle = nullptr;
     const char* m_className;
     ConditionVariable m_lock;
+    // What Run returned, the worker's alone until Finish stores it as the result.
+    SQLRETURN m_outcome = SQL_ERROR;
     SQLRETURN m_result = SQL_STILL_EXECUTING;
     bool m_isDone = false;
 };

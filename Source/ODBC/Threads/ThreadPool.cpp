@@ -1,12 +1,20 @@
 #include "ODBC/Threads/ThreadPool.h"
 
 #include "ODBC/Threads/ITask.h"
+#include "Platform/OsThreads.h"
 #include "Support/CriticalSectionLock.h"
 
 namespace Orvik {
 namespace ODBC {
 
 using namespace Support;
+
+namespace {
+
+// What tools that list a process's threads show for the pool's workers.
+const char* const WORKER_NAME = "pelta-worker";
+
+} // namespace
 
 ThreadPool::ThreadPool(ThreadStarter in_starter) : m_starter(in_starter)
 {
@@ -101,11 +109,24 @@ void ThreadPool::WorkerThread(void* io_pool)
         hook = pool.m_threadHook;
     }
     ThreadHookScope scope(hook);
-    // A task catches everything its call raises, and the worker never touches it after Run.
+    OS::NameCurrentThread(WORKER_NAME);
+    // A task catches everything its call raises, and the worker never touches it after Finish.
+    // The worker is idle again before the outcome can be seen: an application that collects it
+    // and posts its next call at once finds this worker, and calls made one after another keep
+    // to one worker however the threads are scheduled.
+    pool.CountIdle();
     while (ITask* task = pool.WaitForTask())
     {
         task->Run();
+        pool.CountIdle();
+        task->Finish();
     }
+}
+
+void ThreadPool::CountIdle()
+{
+    CriticalSectionLock lock(m_condition);
+    ++m_idleCount;
 }
 
 void ThreadPool::Stop()
@@ -124,7 +145,6 @@ void ThreadPool::Stop()
 ITask* ThreadPool::WaitForTask()
 {
     CriticalSectionLock lock(m_condition);
-    ++m_idleCount;
     ITask* task = TakeTask();
     while (task == nullptr && !m_isStopping)
     {

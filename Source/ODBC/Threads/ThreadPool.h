@@ -17,7 +17,9 @@ class ITask;
 
 /// The workers that run asynchronous calls. Tasks run in the order they were posted; a task
 /// that finds no idle worker left for it (each queued task takes one) starts a new one (there is
-/// no upper bound), otherwise it wakes one.
+/// no upper bound), otherwise it wakes one. A worker counts itself idle again before the
+/// outcome of its task is seen, so calls made one after another keep to one worker.
+/// Workers are named "pelta-worker".
 /// Workers stay until the last user releases the pool: that stops it, after every queued task
 /// has run, and waits until every worker has exited. A later post starts new workers.
 class ThreadPool
@@ -61,7 +63,12 @@ private:
     /// Sets the stop flag, wakes every worker and waits for them to finish the queue and exit.
     void Stop();
 
-    /// A worker's wait: the next task, or null when the pool stops and the queue is empty.
+    /// Counts the calling worker idle: before its first wait, and once a task's call has run,
+    /// before the task's outcome is seen.
+    void CountIdle();
+
+    /// A worker's wait, the worker counted idle already: the next task, or null when the pool
+    /// stops and the queue is empty. Either way the worker is no longer idle.
     ITask* WaitForTask();
 
     /// The front of the queue, taken off it; null when empty. Called under the pool lock.

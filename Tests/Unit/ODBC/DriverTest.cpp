@@ -151,6 +151,7 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         m_isDone = true;
     }
+    void Finish() override {}
     std::atomic<bool> m_isDone{false};
 };
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -21,11 +22,16 @@ namespace {
 class FunctionTask : public ITask
 {
 public:
-    explicit FunctionTask(std::function<void()> in_body) : m_body(std::move(in_body)) {}
+    explicit FunctionTask(std::function<void()> in_body, std::function<void()> in_finish = [] {})
+        : m_body(std::move(in_body)), m_finish(std::move(in_finish))
+    {
+    }
     void Run() override { m_body(); }
+    void Finish() override { m_finish(); }
 
 private:
     std::function<void()> m_body;
+    std::function<void()> m_finish;
 };
 
 // A gate the tasks wait at until the test opens it.
@@ -117,6 +123,29 @@ TEST(ThreadPoolTest, PostsInARowNeverShareOneIdleWorker)
     pool.Release();
     EXPECT_TRUE(didFirstSeeSecond);
     EXPECT_TRUE(isSecondRun);
+}
+
+// An application polls its asynchronous call and makes the next as soon as the outcome shows; the
+// worker that finished it may not run again for a while (here it sleeps right after). It was
+// counted idle before the outcome showed, so the next post wakes it rather than start another.
+TEST(ThreadPoolTest, CallsMadeOneAfterAnotherKeepToOneWorker)
+{
+    ThreadPool pool;
+    pool.AddRef();
+    const int CALLS = 50;
+    std::vector<std::atomic<bool>> finished(CALLS);
+    std::vector<std::unique_ptr<FunctionTask>> tasks;
+    for (int call = 0; call < CALLS; ++call)
+    {
+        tasks.push_back(std::make_unique<FunctionTask>([] {}, [&finished, call] {
+            finished[call] = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }));
+        pool.PostTask(tasks.back().get());
+        ASSERT_TRUE(Eventually([&] { return finished[call].load(); }));
+    }
+    EXPECT_EQ(1, pool.GetWorkerCount());
+    pool.Release();
 }
 
 TEST(ThreadPoolTest, TheLastReleaseReturnsOnlyOnceEveryQueuedTaskHasRun)

@@ -30,18 +30,23 @@ protected:
         diagnostics.PostWarning(DIAG_GENERAL_WARNING, ODBC_COMPONENT_ID, u"GenErr", -1, -1);
         FunctionTask task(diagnostics, std::move(in_call));
         task.Run();
+        task.Finish();
         return std::to_string(task.GetResult()) + (task.IsDone() ? "" : " not done")
             + Orvik::Testing::RecordStates(diagnostics);
     }
 };
 
-TEST_F(ODBCTaskTest, TheResultIsStillExecutingUntilTheCallHasRun)
+TEST_F(ODBCTaskTest, TheResultIsStillExecutingUntilTheTaskIsFinished)
 {
     DiagManager diagnostics(nullptr, orvik_wstring(u""), orvik_wstring(u""));
     FunctionTask task(diagnostics, [] { return SQL_NEED_DATA; });
     EXPECT_EQ(SQL_STILL_EXECUTING, task.GetResult());
     EXPECT_FALSE(task.IsDone());
-    std::thread worker([&] { task.Run(); });
+    task.Run();
+    // Run keeps the outcome; the worker finishes the task once it counts itself idle.
+    EXPECT_EQ(SQL_STILL_EXECUTING, task.GetResult());
+    EXPECT_FALSE(task.IsDone());
+    std::thread worker([&] { task.Finish(); });
     task.WaitUntilDone();
     EXPECT_EQ(SQL_NEED_DATA, task.GetResult());
     worker.join();
