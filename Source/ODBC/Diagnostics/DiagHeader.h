@@ -6,8 +6,8 @@
 namespace Orvik {
 namespace ODBC {
 
-/// The header record of a handle's diagnostics. Nothing in this driver sets its fields, so they
-/// read as 0 and empty text.
+/// The header record of a handle's diagnostics. A statement's executions set the row count
+/// (DiagManager::SetRowCount); nothing sets the other fields, so they read as 0 and empty text.
 struct DiagHeader
 {
     int64_t m_rowCount = 0;

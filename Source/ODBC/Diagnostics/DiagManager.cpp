@@ -382,7 +382,6 @@ void DiagManager::DropRecords(bool in_keepsOwn)
                                             [&](const std::unique_ptr<DiagRecord>& in_record)
                                             { return IsKept(*in_record, ownNumber, in_keepsOwn); });
     SpareFrom(kept);
-    m_header.m_rowCount = 0;
     m_header.m_cursorRowCount = 0;
     m_header.m_dynamicFunctionCode = 0;
     m_hasError = false;
@@ -431,6 +430,12 @@ void DiagManager::NotePosted(DiagRecord& io_record, bool in_isError)
     }
     io_record.m_call = call->m_number;
     (in_isError ? call->m_hasError : call->m_hasWarning) = true;
+}
+
+void DiagManager::SetRowCount(int64_t in_rowCount)
+{
+    CriticalSectionLock lock(m_lock);
+    m_header.m_rowCount = in_rowCount;
 }
 
 void DiagManager::DropEndedRefusals()

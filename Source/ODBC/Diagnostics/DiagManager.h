@@ -152,6 +152,11 @@ public:
     /// ran.
     void DropEndedCalls() { DropRecords(true); }
 
+    /// The header's row count (SQL_DIAG_ROW_COUNT): a statement's execution sets it. Clearing the
+    /// records leaves it: a collected asynchronous execution's count outlives the refusals its
+    /// collection drops.
+    void SetRowCount(int64_t in_rowCount);
+
     /// Drops the refusals that calls which have ended posted beside a running call, and nothing
     /// else: a cancel that reaches a call leaves that call's records, and its caller's view of
     /// them, as they are.

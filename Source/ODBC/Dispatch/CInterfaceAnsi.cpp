@@ -74,14 +74,16 @@ SQLRETURN CInterface::CallSQLDriverConnect(Connection& io_connection, const SQLD
 SQLRETURN CInterface::CallSQLSetConnectAttr(Connection& io_connection, const SQLSetConnectAttrArgs& in_args)
 {
     // A call the connection refuses beside a statement's pending call is refused before its
-    // attribute is looked at, as the wide form is.
-    if (io_connection.HasStatementWithPendingCall()
-        || io_connection.GetAttributes().GetValueType(in_args.Attribute) != ATTR_WSTRING || in_args.ValuePtr == nullptr)
+    // attribute is looked at, as the wide form is. Asked once: a text left unconverted for a
+    // refused call must never reach a connection that, asked again, would let it through.
+    const bool isRefused = io_connection.HasStatementWithPendingCall();
+    if (isRefused || io_connection.GetAttributes().GetValueType(in_args.Attribute) != ATTR_WSTRING
+        || in_args.ValuePtr == nullptr)
     {
-        return io_connection.SQLSetConnectAttr(in_args.Attribute, in_args.ValuePtr, in_args.StringLength);
+        return io_connection.SQLSetConnectAttr(in_args.Attribute, in_args.ValuePtr, in_args.StringLength, isRefused);
     }
     WideInputString value(in_args.ValuePtr, in_args.StringLength, true);
-    return io_connection.SQLSetConnectAttr(in_args.Attribute, value.GetText(), value.GetLength());
+    return io_connection.SQLSetConnectAttr(in_args.Attribute, value.GetText(), value.GetLength(), false);
 }
 
 SQLRETURN CInterface::CallSQLColAttribute(Statement& io_statement, const SQLColAttributeArgs& in_args)

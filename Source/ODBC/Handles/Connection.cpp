@@ -194,6 +194,8 @@ SQLRETURN Connection::RunForStatement(Statement& io_statement, const char* in_me
     {
         LogEntrance(LOG_CLASS, in_method);
         io_statement.ClearForCall();
+        // An execution that fails before it reaches the statement leaves no count of the last.
+        io_statement.GetDiagManager().SetRowCount(0);
         // A cancel that came while the statement waited for the connection ends its call here.
         io_statement.ThrowIfCanceled();
         result = in_call();
@@ -346,8 +348,10 @@ SQLRETURN Connection::SQLDriverConnectW(SQLHWND in_window,
 
 SQLRETURN Connection::SQLEndTran(SQLSMALLINT in_handleType, SQLSMALLINT in_completionType)
 {
-    // Before the connection's lock, which the pending execution may hold on its worker.
-    if (HasStatementWithPendingCall())
+    // Before the connection's lock, which the pending execution may hold on its worker. The
+    // environment decided for all its connections at once: asking again could refuse a
+    // connection whose statement began a call since, after the ones before it had ended theirs.
+    if (in_handleType == SQL_HANDLE_DBC && HasStatementWithPendingCall())
     {
         return Refuse("SQLEndTran");
     }
@@ -443,8 +447,16 @@ SQLRETURN Connection::SQLNativeSqlW(SQLWCHAR* in_statementText,
 
 SQLRETURN Connection::SQLSetConnectAttr(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_stringLength)
 {
+    return SQLSetConnectAttr(in_attribute, in_value, in_stringLength, HasStatementWithPendingCall());
+}
+
+SQLRETURN Connection::SQLSetConnectAttr(SQLINTEGER in_attribute,
+                                        SQLPOINTER in_value,
+                                        SQLINTEGER in_stringLength,
+                                        bool in_isRefused)
+{
     // A statement attribute set here reaches every statement, the pending one's among them.
-    if (HasStatementWithPendingCall())
+    if (in_isRefused)
     {
         return Refuse("SQLSetConnectAttr");
     }

@@ -86,8 +86,9 @@ public:
                                 SQLSMALLINT in_bufferLength,
                                 SQLSMALLINT* out_stringLength,
                                 SQLUSMALLINT in_driverCompletion);
-    /// in_handleType is SQL_HANDLE_ENV when the environment ends the transactions of all its
-    /// connections.
+    /// Refused (HY010) while a statement has a pending call. in_handleType is SQL_HANDLE_ENV when
+    /// the environment ends the transactions of all its connections: it has asked that of every
+    /// connection already, and a statement's call that begins since then comes after the end.
     SQLRETURN SQLEndTran(SQLSMALLINT in_handleType, SQLSMALLINT in_completionType);
     SQLRETURN SQLExecDirectW(Statement& io_statement, SQLWCHAR* in_statementText, SQLINTEGER in_textLength);
     SQLRETURN SQLExecute(Statement& io_statement);
@@ -114,7 +115,17 @@ public:
                             SQLWCHAR* out_statementText,
                             SQLINTEGER in_bufferLength,
                             SQLINTEGER* out_textLength);
+    /// Refused (HY010) while a statement has a pending call: a statement attribute set here
+    /// reaches every statement.
     SQLRETURN SQLSetConnectAttr(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_stringLength);
+
+    /// The same with the refusal decided by the caller (HasStatementWithPendingCall), which
+    /// asked before it looked at the value: a caller that converts the value only for a call let
+    /// through passes the answer it converted by, since a second answer may differ.
+    SQLRETURN SQLSetConnectAttr(SQLINTEGER in_attribute,
+                                SQLPOINTER in_value,
+                                SQLINTEGER in_stringLength,
+                                bool in_isRefused);
 
     /// A catalog function of io_statement (its id and arguments as Statement takes them).
     SQLRETURN ExecuteCatalogFunction(Statement& io_statement,
@@ -143,7 +154,8 @@ public:
     bool HasStatements();
 
     /// Whether one of the statements has an asynchronous call not yet collected, whose
-    /// transaction and attributes no call on the connection may change under it.
+    /// transaction and attributes no call on the connection may change under it. The answer
+    /// may change as soon as it is given: a call decides by one answer, never by two.
     bool HasStatementWithPendingCall();
 
 

@@ -241,6 +241,21 @@ SQLRETURN Statement::Run(const char* in_method, uint8_t in_traits, const char* i
     return result;
 }
 
+template <typename Step>
+SQLRETURN Statement::Execute(Step in_step)
+{
+    // Until the step ends on a result, the count is none of the last execution's.
+    m_diagnostics->SetRowCount(0);
+    StatementStateResult result = in_step();
+    SetState(std::move(result.m_nextState));
+    const SQLRETURN code = result.m_returnCode;
+    if (code == SQL_SUCCESS || code == SQL_SUCCESS_WITH_INFO || code == SQL_NO_DATA)
+    {
+        m_diagnostics->SetRowCount(m_state->GetResultRowCount());
+    }
+    return code;
+}
+
 template <typename Call>
 SQLRETURN Statement::RunDispatched(const char* in_method, Call in_call)
 {
@@ -453,18 +468,14 @@ SQLRETURN Statement::SQLExecDirectW(SQLWCHAR* in_statementText, SQLINTEGER in_te
 {
     return Run("SQLExecDirectW", CANCELABLE, "SetCancelable_SQLExecDirect", [&] {
         RenewDataEngine();
-        StatementStateResult result = m_state->SQLExecDirectW(in_statementText, in_textLength);
-        SetState(std::move(result.m_nextState));
-        return result.m_returnCode;
+        return Execute([&] { return m_state->SQLExecDirectW(in_statementText, in_textLength); });
     });
 }
 
 SQLRETURN Statement::SQLExecute()
 {
     return Run("SQLExecute", CANCELABLE, "SetCancelable_SQLExecute", [&] {
-        StatementStateResult result = m_state->SQLExecute();
-        SetState(std::move(result.m_nextState));
-        return result.m_returnCode;
+        return Execute([&] { return m_state->SQLExecute(); });
     });
 }
 
@@ -550,9 +561,7 @@ SQLRETURN Statement::SQLGetStmtAttrW(SQLINTEGER in_attribute,
 SQLRETURN Statement::SQLMoreResults()
 {
     return Run("SQLMoreResults", CANCELABLE | CONNECTION_LOCK, "SQLMoreResults", [&] {
-        StatementStateResult result = m_state->SQLMoreResults();
-        SetState(std::move(result.m_nextState));
-        return result.m_returnCode;
+        return Execute([&] { return m_state->SQLMoreResults(); });
     });
 }
 
@@ -575,9 +584,7 @@ SQLRETURN Statement::SQLNumResultCols(SQLSMALLINT* out_count)
 SQLRETURN Statement::SQLParamData(SQLPOINTER* out_value)
 {
     return Run("SQLParamData", CANCELABLE, nullptr, [&] {
-        StatementStateResult result = m_state->SQLParamData(out_value);
-        SetState(std::move(result.m_nextState));
-        return result.m_returnCode;
+        return Execute([&] { return m_state->SQLParamData(out_value); });
     });
 }
 
@@ -683,9 +690,7 @@ SQLRETURN Statement::ExecuteCatalogFunction(int32_t in_functionId, const std::ve
 {
     return Run("ExecuteCatalogFunction", CANCELABLE, nullptr, [&] {
         RenewDataEngine();
-        StatementStateResult result = m_state->ExecuteCatalogFunction(in_functionId, in_arguments);
-        SetState(std::move(result.m_nextState));
-        return result.m_returnCode;
+        return Execute([&] { return m_state->ExecuteCatalogFunction(in_functionId, in_arguments); });
     });
 }
 

@@ -318,6 +318,13 @@ private:
     /// SetState's work for a new state.
     void InstallState(std::unique_ptr<StatementState>&& io_next);
 
+    /// Runs in_step (() -> StatementStateResult), a step that executes (an execution, the data
+    /// that ends one, the next result, a catalog function), and installs the state it leads to.
+    /// The diagnostics' row count becomes what SQLRowCount reports of the result the step ends
+    /// on, or 0 when it ends on none, fails, or needs data first.
+    template <typename Step>
+    SQLRETURN Execute(Step in_step);
+
     /// Clears the data store's cancel for the call that has just taken the statement lock, when
     /// it came for other calls only: those wait for the lock, or have left it.
     void TakeDataStore();

@@ -92,6 +92,12 @@ bool IsText(const Variant& in_argument, const char16_t* in_text)
     return !in_argument.IsNull() && in_argument.GetWString() == orvik_wstring(in_text);
 }
 
+/// What SQLRowCount reports of in_result: its row count, or -1 for a result without one.
+int64_t RowCountOf(DSI::IResult& in_result)
+{
+    return in_result.HasRowCount() ? in_result.GetRowCount() : -1;
+}
+
 } // namespace
 
 StatementState::StatementState(Statement& io_statement) : m_statement(io_statement) {}
@@ -617,7 +623,13 @@ void StatementState::DoSQLRowCount(SQLLEN* out_count)
     {
         throw ODBCInternalException(u"InvalidExecResults");
     }
-    *out_count = result->HasRowCount() ? static_cast<SQLLEN>(result->GetRowCount()) : -1;
+    *out_count = static_cast<SQLLEN>(RowCountOf(*result));
+}
+
+int64_t StatementState::GetResultRowCount()
+{
+    DSI::IResult* result = GetCurrentResult();
+    return result != nullptr ? RowCountOf(*result) : 0;
 }
 
 orvik_wstring StatementState::DoSQLSetCursorNameW(SQLWCHAR* in_name, SQLSMALLINT in_nameLength)

@@ -109,6 +109,10 @@ public:
     StatementStateResult SQLPrepareW(SQLWCHAR* in_statementText, SQLINTEGER in_textLength);
     StatementStateResult SQLPutData(SQLPOINTER in_data, SQLLEN in_lengthOrIndicator);
     void SQLRowCount(SQLLEN* out_count);
+
+    /// What SQLRowCount reports of the current result (its row count, or -1 for a result
+    /// without one), or 0 when there is none; never refused in any state.
+    int64_t GetResultRowCount();
     /// The name the application gives, which the statement then hands to its connection.
     Support::orvik_wstring SQLSetCursorNameW(SQLWCHAR* in_name, SQLSMALLINT in_nameLength);
     StatementStateResult SQLSetPos(SQLSETPOSIROW in_row, SQLUSMALLINT in_operation, SQLUSMALLINT in_lockType);

@@ -193,6 +193,15 @@ protected:
     OdbcConnection m_connection{EndToEndEnvironment::DataSourceConnectionString()};
 };
 
+/// SQL_DIAG_ROW_COUNT of the statement's header.
+SQLLEN DiagnosticsRowCount(OdbcStatement& io_statement)
+{
+    SQLLEN count = -99;
+    EXPECT_EQ(SQLGetDiagField(SQL_HANDLE_STMT, io_statement.Handle(), 0, SQL_DIAG_ROW_COUNT, &count, 0, nullptr),
+              SQL_SUCCESS);
+    return count;
+}
+
 TEST_F(StatementDiagnosticsTest, ServerErrorReachesTheApplicationWithItsStateAndText)
 {
     OdbcStatement statement = m_connection.NewStatement();
@@ -278,6 +287,34 @@ TEST_F(StatementDiagnosticsTest, AMisbehavingServerGivesAnErrorThatSaysWhatWentW
     ASSERT_EQ(EndToEndEnvironment::Server().Control("POST", "/canned/clear", "{}").status, 200);
 }
 
+// Through the Driver Manager, which passes the header field on to the driver: each execution's
+// count, as SQLRowCount gives it, for an application that checks the rows it changed there.
+TEST_F(StatementDiagnosticsTest, AnExecutionsRowCountIsTheDiagnosticsRowCount)
+{
+    const struct
+    {
+        const char* sql;
+        SQLLEN rowCount;
+    } cases[] = {
+        {"insert into e2e_row_counts values (1), (2), (3)", 3},
+        {"update e2e_row_counts set id = id + 10", 3},
+        {"update e2e_row_counts set id = 0 where id = 11", 1},
+        {"delete from e2e_row_counts where id > 11", 2},
+    };
+    OdbcStatement statement = m_connection.NewStatement();
+    statement.Execute("create table e2e_row_counts (id integer)");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sql);
+        statement.Execute(c.sql);
+        SQLLEN rowCount = -2;
+        statement.Check(SQLRowCount(statement.Handle(), &rowCount), "SQLRowCount");
+        EXPECT_EQ(rowCount, c.rowCount);
+        EXPECT_EQ(DiagnosticsRowCount(statement), c.rowCount);
+    }
+    statement.Execute("drop table e2e_row_counts");
+}
+
 TEST_F(StatementDiagnosticsTest, ASelectReplyWithoutColumnNamesIsAResultWithoutColumns)
 {
     const struct
@@ -305,6 +342,7 @@ TEST_F(StatementDiagnosticsTest, ASelectReplyWithoutColumnNamesIsAResultWithoutC
         SQLLEN rowCount = -2;
         statement.Check(SQLRowCount(statement.Handle(), &rowCount), "SQLRowCount");
         EXPECT_EQ(rowCount, c.rowCount);
+        EXPECT_EQ(DiagnosticsRowCount(statement), c.rowCount);
         // Its rows, of no values, are fetched like any others.
         SQLLEN fetched = 0;
         SQLRETURN result = SQL_SUCCESS;

@@ -113,6 +113,10 @@ public:
     void BeginTransaction() override { Count(m_begins, m_beginFails); }
     void Commit() override
     {
+        if (m_onCommit)
+        {
+            m_onCommit();
+        }
         Count(m_commits, m_commitFails);
         if (m_commitWarns)
         {
@@ -149,6 +153,8 @@ public:
     std::vector<Support::VariantMap> m_connectedWith;
     /// Runs at the end of a connect that succeeds, as a data store learns its capabilities.
     std::function<void(FakeDataStoreConnection&)> m_onConnect;
+    /// Runs at the start of every commit: what another thread does meanwhile.
+    std::function<void()> m_onCommit;
     int m_cancels = 0;
     int m_clearedCancels = 0;
     int m_disconnects = 0;

@@ -1,4 +1,5 @@
 #include "Unit/ODBC/ConnectionTestSupport.h"
+#include "Unit/ODBCEntry/TestTasks.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 using namespace Orvik::ODBC;
 using namespace Orvik::Testing;
 using Orvik::Support::AttributeData;
+using Orvik::Testing::FunctionTask;
 
 namespace {
 
@@ -123,6 +125,32 @@ TEST_F(TransactionTest, TheEnvironmentEndsEveryTransactionUntilOneFails)
     EXPECT_EQ("-1 HY000", Outcome(SQL_ERROR, connections[1]->GetDiagManager()));
     EXPECT_TRUE(connections[2]->IsInTransaction());
     EXPECT_EQ(1, stores[2]->m_commits);
+}
+
+// The environment asks of every connection once whether a statement has a pending call before
+// it ends their transactions: a statement's call that begins meanwhile comes after the end and
+// refuses none of it.
+TEST_F(TransactionTest, AStatementsCallBegunWhileTheEnvironmentEndsTheTransactionsComesAfter)
+{
+    FakeDataStoreConnection* stores[2] = {};
+    RecordingStatement* statements[2] = {};
+    Connection* connections[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        connections[i] = &ManualConnection(stores[i], statements[i], u"Y");
+        ASSERT_EQ(SQL_SUCCESS, Execute(*connections[i], *statements[i]));
+    }
+    stores[0]->m_onCommit = [&] {
+        statements[1]->SetPendingTask(
+            std::make_unique<FunctionTask>(statements[1]->GetDiagManager(), [] { return SQL_SUCCESS; }));
+    };
+    EXPECT_EQ(SQL_SUCCESS, m_environment->SQLEndTran(SQL_COMMIT));
+    EXPECT_FALSE(connections[0]->IsInTransaction());
+    EXPECT_FALSE(connections[1]->IsInTransaction());
+    EXPECT_EQ(1, stores[1]->m_commits);
+    EXPECT_EQ("", RecordText(connections[1]->GetDiagManager()));
+    // The call never ran: it goes as a handle's task does when nothing collects it.
+    statements[1]->SetPendingTask(nullptr);
 }
 
 TEST_F(TransactionTest, AFailedBeginLeavesNoEndToTell)
