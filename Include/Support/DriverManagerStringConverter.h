@@ -37,6 +37,10 @@ public:
                          bool in_withTerminator) override;
 
 private:
+    /// The bytes of an argument of in_length bytes or code units, NUL_TERMINATED kept; raises an
+    /// InvalidArgumentException for any other negative length and for more bytes than 32 bits hold.
+    int32_t ToByteLength(int32_t in_length, bool in_lengthInBytes) const;
+
     /// Encodes as much of the text as fits whole below out_limit; returns the end of what it wrote.
     char* Encode(const orvik_wstring& in_source, char* out_target, char* in_limit, bool& out_truncated);
 

@@ -33,6 +33,8 @@ public:
     virtual int32_t GetRequiredLength(const orvik_wstring& in_source, bool in_lengthInBytes) = 0;
 
     /// Makes io_target hold the decoded wide argument: null for null, empty for a length of 0.
+    /// Any other negative length than NUL_TERMINATED, and a length of more bytes than 32 bits
+    /// hold, raise an InvalidArgumentException: the text is not read.
     virtual void FromUChars(const void* in_buffer,
                             int32_t in_length,
                             bool in_lengthInBytes,

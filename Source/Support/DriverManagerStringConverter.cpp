@@ -227,16 +227,32 @@ void DriverManagerStringConverter::FromUChars(const void* in_buffer,
                                               bool in_lengthInBytes,
                                               orvik_wstring& io_target)
 {
-    int64_t byteLength = in_length;
-    if (in_length != NUL_TERMINATED && !in_lengthInBytes)
+    if (in_buffer == nullptr)
     {
-        byteLength *= m_codeUnitSize;
+        io_target.Clear();
+        return;
     }
-    if (byteLength > std::numeric_limits<int32_t>::max())
+    m_stringConverter.BytesToWString(in_buffer, ToByteLength(in_length, in_lengthInBytes), m_encoding, io_target);
+}
+
+int32_t DriverManagerStringConverter::ToByteLength(int32_t in_length, bool in_lengthInBytes) const
+{
+    // Refused before it is scaled: a negative count of code units times their size would leave
+    // 32 bits as a short positive length, and the text would be read cut or past its end.
+    if (in_length < 0 && in_length != NUL_TERMINATED)
     {
         ORVIK_THROW_INVALID_ARGUMENT();
     }
-    m_stringConverter.BytesToWString(in_buffer, static_cast<int32_t>(byteLength), m_encoding, io_target);
+    if (in_length == NUL_TERMINATED || in_lengthInBytes)
+    {
+        return in_length;
+    }
+    const int64_t bytes = int64_t{in_length} * m_codeUnitSize;
+    if (bytes > std::numeric_limits<int32_t>::max())
+    {
+        ORVIK_THROW_INVALID_ARGUMENT();
+    }
+    return static_cast<int32_t>(bytes);
 }
 
 void DriverManagerStringConverter::FromBytes(const char* in_text, int32_t in_length, orvik_wstring& io_target)

@@ -4,7 +4,6 @@
 #include "ODBC/Strings/WStringHelper.h"
 #include "ODBC/Strings/WideArgument.h"
 #include "Support/CriticalSectionLock.h"
-#include "Support/InvalidArgumentException.h"
 
 #include <cstring>
 
@@ -26,16 +25,6 @@ void WriteValue(Value in_value, void* out_value, int32_t* out_stringLength)
     {
         *out_stringLength = static_cast<int32_t>(sizeof(in_value));
     }
-}
-
-std::unique_ptr<AttributeData> ConvertString(const void* in_text, int32_t in_length)
-{
-    if (in_length < 0 && in_length != NUL_TERMINATED)
-    {
-        ORVIK_THROW_INVALID_ARGUMENT();
-    }
-    return std::unique_ptr<AttributeData>(
-        AttributeData::MakeNewWStringAttributeData(WideArgument::ReadBytes(in_text, in_length)));
 }
 
 } // namespace
@@ -76,7 +65,9 @@ std::unique_ptr<AttributeData> AttributesBase::ConvertValue(intptr_t in_value, A
         data = AttributeData::MakeNewPointerAttributeData(reinterpret_cast<void*>(in_value));
         break;
     case ATTR_WSTRING:
-        return ConvertString(reinterpret_cast<const void*>(in_value), in_length);
+        data = AttributeData::MakeNewWStringAttributeData(
+            WideArgument::ReadBytes(reinterpret_cast<const void*>(in_value), in_length));
+        break;
     case ATTR_INT32:
         data = AttributeData::MakeNewInt32AttributeData(static_cast<int32_t>(in_value));
         break;

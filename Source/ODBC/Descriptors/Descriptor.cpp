@@ -47,20 +47,6 @@ void WriteValue(Value in_value, void* out_value, int32_t* out_stringLength)
     }
 }
 
-// Text from the application: in_length bytes, or up to the terminator for SQL_NTS.
-orvik_wstring ReadApplicationText(const void* in_text, int32_t in_length)
-{
-    if (in_text == nullptr)
-    {
-        return orvik_wstring();
-    }
-    if (in_length < 0 && in_length != SQL_NTS)
-    {
-        throw ErrorException(DIAG_INVALID_STRING_OR_BUFFER_LENGTH, ODBC_COMPONENT_ID, u"InvalidStrOrBuffLen", -1, -1);
-    }
-    return WideArgument::ReadBytes(in_text, in_length);
-}
-
 // The application's value as the field's type takes it: integers cut to their width.
 DescriptorFieldValue TakeApplicationValue(DescriptorValueType in_type, SQLPOINTER in_value, int32_t in_bufferLength)
 {
@@ -70,7 +56,7 @@ DescriptorFieldValue TakeApplicationValue(DescriptorValueType in_type, SQLPOINTE
     case DescriptorValueType::POINTER:
         return DescriptorFieldValue::Pointer(in_value);
     case DescriptorValueType::STRING:
-        return DescriptorFieldValue::Text(ReadApplicationText(in_value, in_bufferLength));
+        return DescriptorFieldValue::Text(WideArgument::ReadBytes(in_value, in_bufferLength));
     case DescriptorValueType::INT16:
         return DescriptorFieldValue::Integer(static_cast<int16_t>(integer));
     case DescriptorValueType::INT32:

@@ -20,10 +20,9 @@ IDriverManagerStringConverter& GetConverter()
     return RunningPlatform::Get().GetEncodingConverter();
 }
 
-template <typename CharT>
-void CheckLength(const NameArgument<CharT>& in_name)
+void CheckLength(const NameArgument<SQLCHAR>& in_name)
 {
-    if (in_name.Text != nullptr && in_name.Length < 0 && in_name.Length != SQL_NTS)
+    if (in_name.Length < 0 && in_name.Length != SQL_NTS)
     {
         throw ErrorException(DIAG_INVALID_STRING_OR_BUFFER_LENGTH, ODBC_COMPONENT_ID, u"InvalidStrOrBuffLen", -1, -1);
     }
@@ -46,7 +45,6 @@ void CatalogStrings::Convert(const NameArgument<SQLWCHAR>* in_names, size_t in_c
 {
     for (size_t i = 0; i < in_count; ++i)
     {
-        CheckLength(in_names[i]);
         out_strings[i] = WideArgument::Read(in_names[i].Text, in_names[i].Length);
     }
 }

@@ -16,9 +16,10 @@ namespace ODBC {
 /// the null string, a length of 0 the empty string, SQL_NTS measures the text up to its
 /// terminator; the ANSI form is decoded in the application's encoding (lengths in bytes), the
 /// wide form in the driver manager's (lengths in code units). A negative length other than
-/// SQL_NTS is refused with "InvalidStrOrBuffLen" (HY090) before anything is read, an ANSI name
-/// that is not valid in the application's encoding with "InputStringMalformed" (HY000), a wide
-/// one that is not valid UTF-16 with "WideInputStringMalformed" (HY000, see WideArgument).
+/// SQL_NTS, with a name or without, is refused with "InvalidStrOrBuffLen" (HY090) before anything
+/// is read, an ANSI name that is not valid in the application's encoding with
+/// "InputStringMalformed" (HY000), a wide one that is not valid UTF-16 with
+/// "WideInputStringMalformed" (HY000, see WideArgument).
 class CatalogStrings
 {
 public:

@@ -31,6 +31,17 @@ void RefuseMalformed(const void* in_text, int64_t in_bytes, EncodingType in_enco
     }
 }
 
+// ODBC gives a text's length as 0 or more, or SQL_NTS: any other length is the application's
+// mistake, refused before a byte of the text is read or counted, and with a null text too, as
+// the ANSI forms refuse it.
+void RefuseLength(SQLINTEGER in_length)
+{
+    if (in_length < 0 && in_length != SQL_NTS)
+    {
+        throw ErrorException(DIAG_INVALID_STRING_OR_BUFFER_LENGTH, ODBC_COMPONENT_ID, u"InvalidStrOrBuffLen", -1, -1);
+    }
+}
+
 } // namespace
 
 orvik_wstring WideArgument::Read(const SQLWCHAR* in_text, SQLINTEGER in_length)
@@ -45,8 +56,8 @@ orvik_wstring WideArgument::ReadBytes(const void* in_text, SQLINTEGER in_length)
 
 orvik_wstring WideArgument::Decode(const void* in_text, SQLINTEGER in_length, bool in_lengthInBytes)
 {
-    // A null text, and a negative length other than SQL_NTS, are the decoder's to answer.
-    if (in_text != nullptr && (in_length >= 0 || in_length == SQL_NTS))
+    RefuseLength(in_length);
+    if (in_text != nullptr)
     {
         const EncodingType encoding = orvik_wstring::GetDriverManagerEncoding();
         const uint8_t unitSize = EncodingInfo::GetCodeUnitSize(encoding);

@@ -14,6 +14,8 @@ namespace ODBC {
 /// surrogate a replacement character on its way to the server and change unseen what the
 /// application meant. The refusal is HY000 "WideInputStringMalformed", naming the first bad code
 /// unit (from 1) and the encoding. The check is one pass over the text, cheap beside decoding it.
+/// A length that is neither 0 or more nor SQL_NTS is refused first, with "InvalidStrOrBuffLen"
+/// (HY090), whether or not a text is given; the text is not read.
 class WideArgument
 {
 public:

@@ -1,7 +1,6 @@
 #include "ODBC/Attributes/AttributesBase.h"
 #include "ODBC/Diagnostics/DiagManager.h"
 #include "Support/ErrorException.h"
-#include "Support/InvalidArgumentException.h"
 #include "Support/Platform.h"
 
 #include "FakeMessageSource.h"
@@ -105,8 +104,21 @@ TEST_F(AttributesBaseTest, StringValuesComeFromTheAddressWithALengthInBytes)
             AttributesBase::ConvertValue(reinterpret_cast<intptr_t>(testCase.m_text), ATTR_WSTRING, testCase.m_length);
         EXPECT_EQ(testCase.m_expected, Show(*value->GetWStringValue())) << testCase.m_expected;
     }
-    EXPECT_THROW(AttributesBase::ConvertValue(reinterpret_cast<intptr_t>(u"x"), ATTR_WSTRING, -5),
-                 InvalidArgumentException);
+    // A length that is neither 0 or more nor SQL_NTS is the application's mistake, with a text
+    // or without.
+    for (const char16_t* text : {u"x", static_cast<const char16_t*>(nullptr)})
+    {
+        try
+        {
+            AttributesBase::ConvertValue(reinterpret_cast<intptr_t>(text), ATTR_WSTRING, -5);
+            ADD_FAILURE() << "a length of -5 was taken";
+        }
+        catch (const ErrorException& e)
+        {
+            EXPECT_EQ(DIAG_INVALID_STRING_OR_BUFFER_LENGTH, e.GetDiagState());
+            EXPECT_EQ("InvalidStrOrBuffLen", e.GetMessageKey().GetAsUTF8());
+        }
+    }
     try
     {
         AttributesBase::ConvertValue(1, static_cast<AttributeType>(1), 0);

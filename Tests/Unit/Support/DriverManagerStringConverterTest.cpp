@@ -1,11 +1,13 @@
 #include "Support/DriverManagerStringConverter.h"
 #include "Support/EncodingInfo.h"
+#include "Support/InvalidArgumentException.h"
 #include "Support/PlatformStringConverter.h"
 
 #include "ConversionTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -394,6 +396,44 @@ TEST_F(DriverManagerStringConverterTest, ArgumentsAreDecoded)
     EXPECT_EQ(orvik_wstring(u""), text);
     converter.FromBytes(nullptr, 3, text);
     EXPECT_TRUE(text.IsNull());
+}
+
+// A length in code units is scaled to bytes: no negative one but NUL_TERMINATED, and no positive
+// one past 32 bits of bytes, may come out of it as a length, short (INT_MIN + n wrapped to n units)
+// or long. The text, on the heap and just its own size, is never read; the target keeps its text.
+TEST_F(DriverManagerStringConverterTest, ArgumentLengthsThatAreNoLengthAreRefusedUnread)
+{
+    constexpr int32_t INT32_LOWEST = std::numeric_limits<int32_t>::min();
+    for (EncodingType encoding : DRIVER_MANAGER_ENCODINGS)
+    {
+        SCOPED_TRACE(static_cast<int>(encoding));
+        DriverManagerStringConverter converter(encoding, m_strings);
+        const std::string encoded = Encoded(u"delete from t where id = 2", encoding);
+        const std::vector<char> heap(encoded.begin(), encoded.end());
+        const int32_t units = static_cast<int32_t>(heap.size()) / UnitSize(encoding);
+        const int32_t tooManyUnits = std::numeric_limits<int32_t>::max() / UnitSize(encoding) + 1;
+        const int32_t noLengths[] = {-1, -2, -4, INT32_LOWEST, INT32_LOWEST + 13, INT32_LOWEST + units,
+                                     -(1 << 30) - 1, -(1 << 29) - 1};
+        for (int32_t length : noLengths)
+        {
+            SCOPED_TRACE(length);
+            for (bool inBytes : {false, true})
+            {
+                orvik_wstring text(u"old");
+                EXPECT_THROW(converter.FromUChars(heap.data(), length, inBytes, text), InvalidArgumentException);
+                EXPECT_EQ(orvik_wstring(u"old"), text);
+            }
+        }
+        if (UnitSize(encoding) > 1)
+        {
+            orvik_wstring text(u"old");
+            EXPECT_THROW(converter.FromUChars(heap.data(), tooManyUnits, false, text), InvalidArgumentException);
+            EXPECT_EQ(orvik_wstring(u"old"), text);
+        }
+        orvik_wstring text;
+        converter.FromUChars(heap.data(), units, false, text);
+        EXPECT_EQ(orvik_wstring(u"delete from t where id = 2"), text);
+    }
 }
 
 } // namespace
