@@ -12,6 +12,7 @@
 // PELTA_SEQUENCE_SAVE=<directory> keeps each seed's sequence there as bytes (seed-<seed>), as a
 // fuzzer's input.
 
+#include "Common/TimeBudget.h"
 #include "Sequence/CannedDriver.h"
 #include "Sequence/SequenceCatalogue.h"
 #include "Sequence/SequenceRunner.h"
@@ -139,12 +140,11 @@ TEST(SequenceTest, SeededSequencesStayWithinWhatOdbcAllows)
 
 TEST(SequenceTest, ThreadsSharingHandlesNeitherCrashNorHang)
 {
-    const auto seconds = std::chrono::seconds(Setting("PELTA_SEQUENCE_THREAD_SECONDS", 8));
+    const auto duration = Orvik::Testing::TimeBudget(Orvik::Testing::SEQUENCE_THREAD_SECONDS, std::chrono::seconds(8));
     for (const SQLINTEGER version : {SQL_OV_ODBC3_80, SQL_OV_ODBC2})
     {
-        const SequenceRunner::ThreadsOutcome outcome = SequenceRunner::RunThreads(
-            CannedDriver(), CannedStatements(), version, 4, SHARED_STEPS,
-            std::chrono::duration_cast<std::chrono::milliseconds>(seconds) / 2);
+        const SequenceRunner::ThreadsOutcome outcome =
+            SequenceRunner::RunThreads(CannedDriver(), CannedStatements(), version, 4, SHARED_STEPS, duration / 2);
         for (const std::string& failure : outcome.failures)
         {
             ADD_FAILURE() << failure;

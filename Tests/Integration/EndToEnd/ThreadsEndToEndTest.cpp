@@ -3,6 +3,7 @@
 // threads calling on one statement, each told its own warnings only; handles freed,
 // disconnected, cancelled and read across threads, and a process ending while a thread calls.
 
+#include "Common/TimeBudget.h"
 #include "Integration/EndToEnd/EndToEndEnvironment.h"
 #include "Integration/Support/HandleLifetimeScenarios.h"
 #include "Integration/Support/OdbcConnection.h"
@@ -280,13 +281,16 @@ TEST(ThreadsEndToEndTest, CallsThatBeginDuringAnIdleCancelWaitForIt)
 TEST(ThreadsEndToEndTest, CancelsAgainstReadsReachThemOrComeWhollyBeforeOrAfter)
 {
     using Reading = HandleLifetimeScenarios::Reading;
+    // As through the exports (ExportTests): a budget shared among the parts, which
+    // PELTA_THREAD_TEST_SECONDS lengthens, and a few rounds at least.
+    const auto budget = Orvik::Testing::ThreadTestBudget(std::chrono::seconds(6)) / 6;
     for (const SQLINTEGER version : {SQL_OV_ODBC2, SQL_OV_ODBC3})
     {
         for (const Reading reading : {Reading::FETCH_AND_GET_DATA, Reading::DESCRIBE, Reading::ROW_DESCRIPTOR})
         {
             SCOPED_TRACE("version " + std::to_string(version) + ", reading "
                          + std::to_string(static_cast<int>(reading)));
-            Scenarios().CancelsAgainstReads(version, reading, 1000, CancelInTheDriver);
+            Scenarios().CancelsAgainstReads(version, reading, Orvik::Testing::Rounds(budget, 20), CancelInTheDriver);
         }
     }
 }

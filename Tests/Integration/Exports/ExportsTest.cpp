@@ -5,6 +5,7 @@
 #include "Integration/Exports/DriverLibrary.h"
 #include "Common/CallerPause.h"
 #include "Common/TemporaryDirectory.h"
+#include "Common/TimeBudget.h"
 #include "Integration/Support/HandleLifetimeScenarios.h"
 #include "Integration/Support/NoDescriptorLeftRun.h"
 #include "Sequence/SequenceRunner.h"
@@ -12,18 +13,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+using Orvik::Testing::Rounds;
+using Orvik::Testing::ThreadTestBudget;
 using Pelta::Test::DriverLibrary;
 using Pelta::Test::HandleLifetimeScenarios;
 using Pelta::Test::OdbcApi;
@@ -441,7 +448,12 @@ TEST_F(ExportsTest, AnEnvironmentWithAConnectionIsNotFreed)
 
 // Handles freed, disconnected, cancelled and read across threads (see HandleLifetimeScenarios),
 // called directly as an application linked against the driver does, which no Driver Manager
-// keeps from freeing a handle of a running asynchronous call.
+// keeps from freeing a handle of a running asynchronous call. A test that races its threads round
+// after round for a fault that comes by chance runs for a budget shared among its parts, which
+// PELTA_THREAD_TEST_SECONDS lengthens, and at least a few rounds on a machine too slow for them:
+// each budget found the fault its test was written for on two loaded cores.
+
+using namespace std::chrono_literals;
 
 TEST(ExportsThreadsTest, ARefusedDisconnectChangesNothing)
 {
@@ -491,13 +503,14 @@ TEST(ExportsThreadsTest, ARefusedStatementFreePostsOnTheStatement)
 
 TEST(ExportsThreadsTest, AStatementAndItsDescriptorFreedAtOnceAreBothFreed)
 {
-    Scenarios().StatementAndItsDescriptorFreedAtOnce(0, 1000);
-    Scenarios().StatementAndItsDescriptorFreedAtOnce(24, 100);
+    const auto budget = ThreadTestBudget(2s) / 2;
+    Scenarios().StatementAndItsDescriptorFreedAtOnce(0, Rounds(budget, 20));
+    Scenarios().StatementAndItsDescriptorFreedAtOnce(24, Rounds(budget, 20));
 }
 
 TEST(ExportsThreadsTest, OfTwoFreesOfOneStatementOneGoesAheadAndTheOtherFindsNoHandle)
 {
-    Scenarios().OneStatementFreedTwiceAtOnce(1000);
+    Scenarios().OneStatementFreedTwiceAtOnce(Rounds(ThreadTestBudget(2s), 20));
 }
 
 TEST(ExportsThreadsTest, ALateCancelKeepsAFailedAsynchronousExecutionsRecord)
@@ -522,7 +535,7 @@ TEST(ExportsThreadsTest, ACallsRecordsOutliveAClearBegunBesideIt)
 
 TEST(ExportsThreadsTest, AStatementAllocatedDuringADisconnectDoesNotOutliveIt)
 {
-    Scenarios().StatementAllocatedDuringADisconnect(1000);
+    Scenarios().StatementAllocatedDuringADisconnect(Rounds(ThreadTestBudget(2s), 20));
 }
 
 TEST(ExportsThreadsTest, AnAllocationMadeWhileItsConnectionConnectsAgainIsRefused)
@@ -532,7 +545,7 @@ TEST(ExportsThreadsTest, AnAllocationMadeWhileItsConnectionConnectsAgainIsRefuse
 
 TEST(ExportsThreadsTest, HandlesComeAndGoWhileTheirConnectionConnectsAgain)
 {
-    Scenarios().HandlesComeAndGoWhileTheirConnectionConnectsAgain(300);
+    Scenarios().HandlesComeAndGoWhileTheirConnectionConnectsAgain(Rounds(ThreadTestBudget(3s), 20));
 }
 
 TEST(ExportsThreadsTest, AStatementsFreeAndItsConnectionsFreeGoAheadOneAfterTheOther)
@@ -574,13 +587,14 @@ TEST(ExportsThreadsTest, CallsThatBeginDuringAnIdleCancelWaitForIt)
 TEST(ExportsThreadsTest, CancelsAgainstReadsReachThemOrComeWhollyBeforeOrAfter)
 {
     using Reading = HandleLifetimeScenarios::Reading;
+    const auto budget = ThreadTestBudget(6s) / 6;
     for (const SQLINTEGER version : {SQL_OV_ODBC2, SQL_OV_ODBC3})
     {
         for (const Reading reading : {Reading::FETCH_AND_GET_DATA, Reading::DESCRIBE, Reading::ROW_DESCRIPTOR})
         {
             SCOPED_TRACE("version " + std::to_string(version) + ", reading "
                          + std::to_string(static_cast<int>(reading)));
-            Scenarios().CancelsAgainstReads(version, reading, 2000);
+            Scenarios().CancelsAgainstReads(version, reading, Rounds(budget, 20));
         }
     }
 }
@@ -613,7 +627,7 @@ TEST(ExportsThreadsTest, TwoThreadsExecuteAndReadDiagnosticsOnOneConnection)
 
 TEST(ExportsThreadsTest, DiagnosticsAreReadWhileTheirHandleIsFreed)
 {
-    Scenarios().DiagnosticsReadWhileTheHandleIsFreed(200);
+    Scenarios().DiagnosticsReadWhileTheHandleIsFreed(Rounds(ThreadTestBudget(2s), 20));
 }
 
 TEST(ExportsThreadsTest, CancelsComeWhileAStatementExecutes)
@@ -631,6 +645,71 @@ TEST(ExportsThreadsTest, TheProcessEndsWhileAThreadCalls)
 TEST(ExportsThreadsTest, AnExplicitRowDescriptorIsFreedWhileAnotherThreadFetchesThroughIt)
 {
     Scenarios().ExplicitRowDescriptorFreedWhileFetching(40);
+}
+
+// The ANSI form converts a text attribute's value for every call the connection lets through:
+// whether a statement's pending call refuses the call is asked once. Beside a thread that keeps
+// starting and collecting asynchronous executions on the last of many statements (the connection
+// looks through them all for a pending call, which leaves room for that call to end meanwhile),
+// every set is refused with HY010 or reads back as the application's text.
+TEST(ExportsThreadsTest, AnAnsiTextAttributeBesideAsynchronousCallsIsTheApplicationsText)
+{
+    const int OTHER_STATEMENTS = 3000;
+    SQLHANDLE environment = SQL_NULL_HANDLE;
+    SQLHANDLE connection = SQL_NULL_HANDLE;
+    ASSERT_EQ(DRIVER(SQLAllocHandle)(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment), SQL_SUCCESS);
+    DRIVER(SQLSetEnvAttr)(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3_80), 0);
+    ASSERT_EQ(DRIVER(SQLAllocHandle)(SQL_HANDLE_DBC, environment, &connection), SQL_SUCCESS);
+    const std::string text = ConnectionString();
+    ASSERT_EQ(DRIVER(SQLDriverConnect)(connection, nullptr, (SQLCHAR*)text.c_str(), SQL_NTS, nullptr, 0, nullptr,
+                                       SQL_DRIVER_NOPROMPT),
+              SQL_SUCCESS);
+    std::vector<SQLHANDLE> statements(OTHER_STATEMENTS + 1);
+    for (SQLHANDLE& statement : statements)
+    {
+        ASSERT_EQ(DRIVER(SQLAllocHandle)(SQL_HANDLE_STMT, connection, &statement), SQL_SUCCESS);
+    }
+    SQLHANDLE asynchronous = statements.back();
+    ASSERT_EQ(DRIVER(SQLSetStmtAttr)(asynchronous, SQL_ATTR_ASYNC_ENABLE,
+                                     reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_ON), 0),
+              SQL_SUCCESS);
+    std::atomic<bool> isDone{false};
+    std::thread executions([&] {
+        while (!isDone)
+        {
+            while (DRIVER(SQLExecDirect)(asynchronous, (SQLCHAR*)"delete from sample_orders where 1 = 0", SQL_NTS)
+                   == SQL_STILL_EXECUTING)
+            {
+            }
+            // A while with no call pending, so that sets are taken also on a loaded machine.
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    Orvik::Testing::Rounds rounds(ThreadTestBudget(1s), 1000);
+    int taken = 0;
+    while (rounds.Next())
+    {
+        // On the heap at its own length, so that a read past it is caught.
+        const std::unique_ptr<char[]> catalog(new char[5]{'m', 'a', 'i', 'n', '\0'});
+        const SQLRETURN result = DRIVER(SQLSetConnectAttr)(connection, SQL_ATTR_CURRENT_CATALOG, catalog.get(), SQL_NTS);
+        if (result != SQL_SUCCESS)
+        {
+            ASSERT_EQ(Records(SQL_HANDLE_DBC, connection).at(0).substr(0, 6), "HY010:");
+            continue;
+        }
+        ++taken;
+        char value[16] = {};
+        ASSERT_EQ(DRIVER(SQLGetConnectAttr)(connection, SQL_ATTR_CURRENT_CATALOG, value, sizeof value, nullptr),
+                  SQL_SUCCESS);
+        ASSERT_STREQ(value, "main") << "after " << rounds.Summary();
+    }
+    isDone = true;
+    executions.join();
+    std::printf("%s, %d sets taken\n", rounds.Summary().c_str(), taken);
+    EXPECT_GT(taken, 0);
+    DRIVER(SQLDisconnect)(connection);
+    DRIVER(SQLFreeHandle)(SQL_HANDLE_DBC, connection);
+    DRIVER(SQLFreeHandle)(SQL_HANDLE_ENV, environment);
 }
 
 TEST_F(ExportsTest, AnsiInformationTextIsCutWithItsFullLength)
@@ -773,6 +852,106 @@ TEST_F(ExportsTest, AnsiDiagnosticsNeverChangeTheRecords)
     }
 }
 
+/// SQL_DIAG_ROW_COUNT of the statement's header.
+SQLLEN DiagnosticsRowCount(SQLHANDLE in_statement)
+{
+    SQLLEN count = -99;
+    EXPECT_EQ(DRIVER(SQLGetDiagField)(SQL_HANDLE_STMT, in_statement, 0, SQL_DIAG_ROW_COUNT, &count, 0, nullptr),
+              SQL_SUCCESS);
+    return count;
+}
+
+// Each execution's row count reaches the diagnostics header as SQLRowCount gives it, whether it
+// ran on the caller's thread or on a worker and was collected, and reading it changes nothing.
+TEST_F(ExportsTest, AnExecutionsRowCountIsTheDiagnosticsRowCount)
+{
+    Connect();
+    const struct
+    {
+        const char* m_sql;
+        SQLRETURN m_result;
+        SQLLEN m_rows;
+    } steps[] = {
+        {"insert into exports_row_counts values (1), (2), (3)", SQL_SUCCESS, 3},
+        {"update exports_row_counts set id = id + 10", SQL_SUCCESS, 3},
+        {"update exports_row_counts set id = 0 where id = 11", SQL_SUCCESS, 1},
+        {"update exports_row_counts set id = 0 where id = 99", SQL_NO_DATA, 0},
+        {"delete from exports_row_counts where id > 11", SQL_SUCCESS, 2},
+        // A query's count is the rows of its reply.
+        {"select id from exports_row_counts", SQL_SUCCESS, 1},
+        {"delete from exports_row_counts", SQL_SUCCESS, 1},
+        // A failed execution leaves no count of the one before.
+        {"delete from exports_no_such_table", SQL_ERROR, 0},
+    };
+    ASSERT_EQ(DRIVER(SQLExecDirect)(m_statement, (SQLCHAR*)"create table exports_row_counts (id integer)", SQL_NTS),
+              SQL_SUCCESS);
+    for (const SQLULEN async : {SQL_ASYNC_ENABLE_OFF, SQL_ASYNC_ENABLE_ON})
+    {
+        ASSERT_EQ(DRIVER(SQLSetStmtAttr)(m_statement, SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(async), 0),
+                  SQL_SUCCESS);
+        for (const auto& step : steps)
+        {
+            SCOPED_TRACE(std::string(step.m_sql) + (async == SQL_ASYNC_ENABLE_ON ? ", asynchronous" : ""));
+            SQLRETURN result = SQL_STILL_EXECUTING;
+            while (result == SQL_STILL_EXECUTING)
+            {
+                result = DRIVER(SQLExecDirect)(m_statement, (SQLCHAR*)step.m_sql, SQL_NTS);
+            }
+            ASSERT_EQ(result, step.m_result) << ::testing::PrintToString(Records(SQL_HANDLE_STMT, m_statement));
+            EXPECT_EQ(DiagnosticsRowCount(m_statement), step.m_rows);
+            EXPECT_EQ(DiagnosticsRowCount(m_statement), step.m_rows);
+            if (result != SQL_ERROR)
+            {
+                SQLLEN rows = -99;
+                EXPECT_EQ(DRIVER(SQLRowCount)(m_statement, &rows), SQL_SUCCESS);
+                EXPECT_EQ(rows, step.m_rows);
+            }
+            DRIVER(SQLFreeStmt)(m_statement, SQL_CLOSE);
+        }
+    }
+    while (DRIVER(SQLExecDirect)(m_statement, (SQLCHAR*)"drop table exports_row_counts", SQL_NTS)
+           == SQL_STILL_EXECUTING)
+    {
+    }
+}
+
+/// The pool's workers in the process now: threads the driver names "pelta-worker".
+int CountWorkers()
+{
+    int workers = 0;
+    for (const auto& thread : std::filesystem::directory_iterator("/proc/self/task"))
+    {
+        std::ifstream name(thread.path() / "comm");
+        std::string text;
+        workers += std::getline(name, text) && text == "pelta-worker" ? 1 : 0;
+    }
+    return workers;
+}
+
+// An application that makes its asynchronous calls one after another, polling each until it is
+// collected, keeps to one worker: the worker is idle again before the outcome shows, however the
+// threads happen to be scheduled.
+TEST_F(ExportsTest, AsynchronousCallsMadeOneAfterAnotherKeepToOneWorker)
+{
+    Connect();
+    ASSERT_EQ(DRIVER(SQLSetConnectAttr)(m_connection, SQL_ATTR_ASYNC_DBC_FUNCTIONS_ENABLE,
+                                        reinterpret_cast<SQLPOINTER>(SQL_ASYNC_DBC_ENABLE_ON), 0),
+              SQL_SUCCESS);
+    const int before = CountWorkers();
+    Orvik::Testing::Rounds calls(ThreadTestBudget(1s), 2000);
+    while (calls.Next())
+    {
+        SQLRETURN result = SQL_STILL_EXECUTING;
+        while (result == SQL_STILL_EXECUTING)
+        {
+            result = DRIVER(SQLEndTran)(SQL_HANDLE_DBC, m_connection, SQL_COMMIT);
+        }
+        ASSERT_EQ(result, SQL_SUCCESS) << ::testing::PrintToString(Records(SQL_HANDLE_DBC, m_connection));
+    }
+    // A worker that an earlier test left busy makes the first call start one more.
+    EXPECT_LE(CountWorkers(), before + 1) << "after " << calls.Summary();
+}
+
 TEST_F(ExportsTest, AnsiAttributeAndCursorNameErrors)
 {
     Connect();
@@ -797,6 +976,211 @@ TEST_F(ExportsTest, AnsiAttributeAndCursorNameErrors)
     EXPECT_STREQ(name, "c\xc3\xa9s");
     EXPECT_EQ(length, 6);
     EXPECT_EQ(Records(SQL_HANDLE_STMT, m_statement).back().substr(0, 6), "01004:");
+}
+
+// Linked straight to the driver, an application's text lengths reach it with no Driver Manager to
+// check them. Only the lengths ODBC gives a text are taken (0 or more, SQL_NTS): any other
+// negative one is refused with HY090 by the wide and the ANSI form alike, with a text or without,
+// before the text is read. Each text is a heap buffer of just its own size, without a terminator,
+// which the sanitizers watch. Nothing reaches the server and nothing is kept: the lengths that
+// wrapped to a short one ran "delete from lengths", cut, which emptied its table.
+TEST_F(ExportsTest, TextLengthsOdbcDoesNotGiveAreRefusedAndNothingIsSentOrKept)
+{
+    Connect();
+    for (const char* setup : {"drop table if exists lengths", "create table lengths (id integer)",
+                              "insert into lengths values (1), (2), (3)"})
+    {
+        ASSERT_EQ(DRIVER(SQLExecDirect)(m_statement, (SQLCHAR*)setup, SQL_NTS), SQL_SUCCESS) << setup;
+    }
+    ASSERT_EQ(DRIVER(SQLFreeStmt)(m_statement, SQL_CLOSE), SQL_SUCCESS);
+    ASSERT_EQ(DRIVER(SQLSetCursorName)(m_statement, (SQLCHAR*)"kept", SQL_NTS), SQL_SUCCESS);
+    SQLHANDLE parameters = nullptr;
+    ASSERT_EQ(DRIVER(SQLGetStmtAttr)(m_statement, SQL_ATTR_IMP_PARAM_DESC, &parameters, 0, nullptr), SQL_SUCCESS);
+    ASSERT_EQ(DRIVER(SQLSetDescField)(parameters, 1, SQL_DESC_NAME, (SQLCHAR*)"kept", SQL_NTS), SQL_SUCCESS);
+    SQLHANDLE idle = nullptr;
+    ASSERT_EQ(DRIVER(SQLAllocHandle)(SQL_HANDLE_DBC, m_environment, &idle), SQL_SUCCESS);
+    // A task copies only the texts of lengths ODBC gives; the call on the worker refuses the rest.
+    SQLHANDLE asynchronous = nullptr;
+    ASSERT_EQ(DRIVER(SQLAllocHandle)(SQL_HANDLE_STMT, m_connection, &asynchronous), SQL_SUCCESS);
+    ASSERT_EQ(DRIVER(SQLSetStmtAttr)(asynchronous, SQL_ATTR_ASYNC_ENABLE,
+                                     reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_ON), 0),
+              SQL_SUCCESS);
+    const auto Collected = [](const std::function<SQLRETURN()>& in_call) {
+        SQLRETURN result = SQL_STILL_EXECUTING;
+        while (result == SQL_STILL_EXECUTING)
+        {
+            result = in_call();
+        }
+        return result;
+    };
+
+    const std::string statement = "delete from lengths where id = 2";
+    const std::string connection = ConnectionString();
+    std::vector<SQLCHAR> text(statement.begin(), statement.end());
+    std::vector<SQLWCHAR> wideText(statement.begin(), statement.end());
+    std::vector<SQLCHAR> connectText(connection.begin(), connection.end());
+    std::vector<SQLWCHAR> wideConnectText(connection.begin(), connection.end());
+    SQLWCHAR* const serverName = reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(u"nodsn"));
+    SQLCHAR nativeText[8] = {'#', '#', '#', '#', '#', '#', '#', '#'};
+    SQLWCHAR wideNativeText[8] = {'#', '#', '#', '#', '#', '#', '#', '#'};
+    SQLINTEGER nativeLength = -9;
+    struct Call
+    {
+        const char* name;
+        bool isShort;
+        SQLSMALLINT handleType;
+        SQLHANDLE handle;
+        std::function<SQLRETURN(SQLINTEGER)> call;
+    };
+    const auto Short = [](SQLINTEGER in_length) { return static_cast<SQLSMALLINT>(in_length); };
+    const Call calls[] = {
+        {"SQLExecDirectW", false, SQL_HANDLE_STMT, m_statement,
+         [&](SQLINTEGER in_length) { return DRIVER(SQLExecDirectW)(m_statement, wideText.data(), in_length); }},
+        {"SQLExecDirect", false, SQL_HANDLE_STMT, m_statement,
+         [&](SQLINTEGER in_length) { return DRIVER(SQLExecDirect)(m_statement, text.data(), in_length); }},
+        {"SQLPrepareW", false, SQL_HANDLE_STMT, m_statement,
+         [&](SQLINTEGER in_length) { return DRIVER(SQLPrepareW)(m_statement, wideText.data(), in_length); }},
+        {"SQLPrepare", false, SQL_HANDLE_STMT, m_statement,
+         [&](SQLINTEGER in_length) { return DRIVER(SQLPrepare)(m_statement, text.data(), in_length); }},
+        {"SQLExecDirectW, asynchronous", false, SQL_HANDLE_STMT, asynchronous,
+         [&](SQLINTEGER in_length) {
+             return Collected([&] { return DRIVER(SQLExecDirectW)(asynchronous, wideText.data(), in_length); });
+         }},
+        {"SQLExecDirect, asynchronous", false, SQL_HANDLE_STMT, asynchronous,
+         [&](SQLINTEGER in_length) {
+             return Collected([&] { return DRIVER(SQLExecDirect)(asynchronous, text.data(), in_length); });
+         }},
+        {"SQLNativeSqlW", false, SQL_HANDLE_DBC, m_connection,
+         [&](SQLINTEGER in_length) {
+             return DRIVER(SQLNativeSqlW)(m_connection, wideText.data(), in_length, wideNativeText, 8, &nativeLength);
+         }},
+        {"SQLNativeSql", false, SQL_HANDLE_DBC, m_connection,
+         [&](SQLINTEGER in_length) {
+             return DRIVER(SQLNativeSql)(m_connection, text.data(), in_length, nativeText, 8, &nativeLength);
+         }},
+        {"SQLSetConnectAttrW", false, SQL_HANDLE_DBC, m_connection,
+         [&](SQLINTEGER in_length) {
+             return DRIVER(SQLSetConnectAttrW)(m_connection, SQL_ATTR_CURRENT_CATALOG, wideText.data(), in_length);
+         }},
+        {"SQLSetConnectAttr", false, SQL_HANDLE_DBC, m_connection,
+         [&](SQLINTEGER in_length) {
+             return DRIVER(SQLSetConnectAttr)(m_connection, SQL_ATTR_CURRENT_CATALOG, text.data(), in_length);
+         }},
+        {"SQLSetConnectAttrW without a text", false, SQL_HANDLE_DBC, m_connection,
+         [&](SQLINTEGER in_length) {
+             return DRIVER(SQLSetConnectAttrW)(m_connection, SQL_ATTR_CURRENT_CATALOG, nullptr, in_length);
+         }},
+        {"SQLSetConnectAttr without a text", false, SQL_HANDLE_DBC, m_connection,
+         [&](SQLINTEGER in_length) {
+             return DRIVER(SQLSetConnectAttr)(m_connection, SQL_ATTR_CURRENT_CATALOG, nullptr, in_length);
+         }},
+        {"SQLSetDescFieldW", false, SQL_HANDLE_DESC, parameters,
+         [&](SQLINTEGER in_length) {
+             return DRIVER(SQLSetDescFieldW)(parameters, 1, SQL_DESC_NAME, wideText.data(), in_length);
+         }},
+        {"SQLSetDescField", false, SQL_HANDLE_DESC, parameters,
+         [&](SQLINTEGER in_length) {
+             return DRIVER(SQLSetDescField)(parameters, 1, SQL_DESC_NAME, text.data(), in_length);
+         }},
+        {"SQLSetCursorNameW", true, SQL_HANDLE_STMT, m_statement,
+         [&](SQLINTEGER in_length) {
+             return DRIVER(SQLSetCursorNameW)(m_statement, wideText.data(), Short(in_length));
+         }},
+        {"SQLSetCursorName", true, SQL_HANDLE_STMT, m_statement,
+         [&](SQLINTEGER in_length) { return DRIVER(SQLSetCursorName)(m_statement, text.data(), Short(in_length)); }},
+        {"SQLTablesW", true, SQL_HANDLE_STMT, m_statement,
+         [&](SQLINTEGER in_length) {
+             return DRIVER(SQLTablesW)(m_statement, nullptr, 0, nullptr, 0, wideText.data(), Short(in_length), nullptr,
+                                       0);
+         }},
+        {"SQLTables", true, SQL_HANDLE_STMT, m_statement,
+         [&](SQLINTEGER in_length) {
+             return DRIVER(SQLTables)(m_statement, nullptr, 0, nullptr, 0, text.data(), Short(in_length), nullptr, 0);
+         }},
+        {"SQLTablesW without a text", true, SQL_HANDLE_STMT, m_statement,
+         [&](SQLINTEGER in_length) {
+             return DRIVER(SQLTablesW)(m_statement, nullptr, 0, nullptr, 0, nullptr, Short(in_length), nullptr, 0);
+         }},
+        {"SQLTables without a text", true, SQL_HANDLE_STMT, m_statement,
+         [&](SQLINTEGER in_length) {
+             return DRIVER(SQLTables)(m_statement, nullptr, 0, nullptr, 0, nullptr, Short(in_length), nullptr, 0);
+         }},
+        {"SQLConnectW", true, SQL_HANDLE_DBC, idle,
+         [&](SQLINTEGER in_length) {
+             return DRIVER(SQLConnectW)(idle, wideText.data(), Short(in_length), nullptr, 0, nullptr, 0);
+         }},
+        {"SQLConnect", true, SQL_HANDLE_DBC, idle,
+         [&](SQLINTEGER in_length) {
+             return DRIVER(SQLConnect)(idle, text.data(), Short(in_length), nullptr, 0, nullptr, 0);
+         }},
+        {"SQLConnectW without a user name", true, SQL_HANDLE_DBC, idle,
+         [&](SQLINTEGER in_length) {
+             return DRIVER(SQLConnectW)(idle, serverName, SQL_NTS, nullptr, Short(in_length), nullptr, 0);
+         }},
+        {"SQLConnect without a user name", true, SQL_HANDLE_DBC, idle,
+         [&](SQLINTEGER in_length) {
+             return DRIVER(SQLConnect)(idle, (SQLCHAR*)"nodsn", SQL_NTS, nullptr, Short(in_length), nullptr, 0);
+         }},
+        {"SQLDriverConnectW", true, SQL_HANDLE_DBC, idle,
+         [&](SQLINTEGER in_length) {
+             return DRIVER(SQLDriverConnectW)(idle, nullptr, wideConnectText.data(), Short(in_length), nullptr, 0,
+                                              nullptr, SQL_DRIVER_NOPROMPT);
+         }},
+        {"SQLDriverConnect", true, SQL_HANDLE_DBC, idle,
+         [&](SQLINTEGER in_length) {
+             return DRIVER(SQLDriverConnect)(idle, nullptr, connectText.data(), Short(in_length), nullptr, 0, nullptr,
+                                             SQL_DRIVER_NOPROMPT);
+         }},
+        {"SQLBrowseConnectW", true, SQL_HANDLE_DBC, idle,
+         [&](SQLINTEGER in_length) {
+             return DRIVER(SQLBrowseConnectW)(idle, wideConnectText.data(), Short(in_length), nullptr, 0, nullptr);
+         }},
+        {"SQLBrowseConnect", true, SQL_HANDLE_DBC, idle,
+         [&](SQLINTEGER in_length) {
+             return DRIVER(SQLBrowseConnect)(idle, connectText.data(), Short(in_length), nullptr, 0, nullptr);
+         }},
+    };
+    // INT_MIN + 19 wrapped to the 19 units of "delete from lengths"; -(2^30) - 1 to almost 2 GiB.
+    constexpr SQLINTEGER LOWEST = std::numeric_limits<SQLINTEGER>::min();
+    const std::vector<SQLINTEGER> lengths = {-1, -2, -4, LOWEST, LOWEST + 15, LOWEST + 19, LOWEST + 64, -(1 << 30) - 1};
+    const std::vector<SQLINTEGER> shortLengths = {-1, -2, -4, -100, std::numeric_limits<SQLSMALLINT>::min()};
+    for (const Call& call : calls)
+    {
+        for (SQLINTEGER length : call.isShort ? shortLengths : lengths)
+        {
+            SCOPED_TRACE(std::string(call.name) + " with " + std::to_string(length));
+            ASSERT_EQ(Server().Control("POST", "/reset", "{}").status, 200);
+            EXPECT_EQ(call.call(length), SQL_ERROR);
+            EXPECT_EQ(FirstState(call.handleType, call.handle), "HY090");
+            EXPECT_EQ(Server().Control("GET", "/log?body_limit=0").body.find("\"seq\""), std::string::npos)
+                << "a request reached the server";
+        }
+    }
+
+    EXPECT_EQ(std::string(nativeText, nativeText + 8), "########");
+    EXPECT_EQ(std::u16string(wideNativeText, wideNativeText + 8), u"########");
+    EXPECT_EQ(nativeLength, -9);
+    SQLCHAR kept[16] = {};
+    SQLSMALLINT keptLength = 0;
+    EXPECT_EQ(DRIVER(SQLGetCursorName)(m_statement, kept, sizeof kept, &keptLength), SQL_SUCCESS);
+    EXPECT_STREQ(reinterpret_cast<char*>(kept), "kept");
+    EXPECT_EQ(DRIVER(SQLGetConnectAttr)(m_connection, SQL_ATTR_CURRENT_CATALOG, kept, sizeof kept, nullptr),
+              SQL_SUCCESS);
+    EXPECT_STREQ(reinterpret_cast<char*>(kept), "Pelta");
+    EXPECT_EQ(DRIVER(SQLGetDescField)(parameters, 1, SQL_DESC_NAME, kept, sizeof kept, nullptr), SQL_SUCCESS);
+    EXPECT_STREQ(reinterpret_cast<char*>(kept), "kept");
+    SQLHANDLE unconnected = nullptr;
+    EXPECT_EQ(DRIVER(SQLAllocHandle)(SQL_HANDLE_STMT, idle, &unconnected), SQL_ERROR);
+    EXPECT_EQ(FirstState(SQL_HANDLE_DBC, idle), "08003");
+    EXPECT_EQ(DRIVER(SQLFreeHandle)(SQL_HANDLE_DBC, idle), SQL_SUCCESS);
+    EXPECT_EQ(DRIVER(SQLFreeHandle)(SQL_HANDLE_STMT, asynchronous), SQL_SUCCESS);
+    ASSERT_EQ(DRIVER(SQLExecDirect)(m_statement, (SQLCHAR*)"select count(*) from lengths", SQL_NTS), SQL_SUCCESS);
+    SQLINTEGER rows = -1;
+    ASSERT_EQ(DRIVER(SQLFetch)(m_statement), SQL_SUCCESS);
+    EXPECT_EQ(DRIVER(SQLGetData)(m_statement, 1, SQL_C_SLONG, &rows, 0, nullptr), SQL_SUCCESS);
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(DRIVER(SQLFreeStmt)(m_statement, SQL_CLOSE), SQL_SUCCESS);
+    EXPECT_EQ(DRIVER(SQLExecDirect)(m_statement, (SQLCHAR*)"drop table lengths", SQL_NTS), SQL_SUCCESS);
 }
 
 // A process that has taken every descriptor its limit allows, with the driver-wide settings file
@@ -984,8 +1368,7 @@ TEST(ExportsSequenceTest, SeededSequencesAgainstTheServerStayWithinWhatOdbcAllow
 // ODBC 2 one.
 TEST(ExportsSequenceTest, ThreadsSharingHandlesAgainstTheServerNeitherCrashNorHang)
 {
-    const char* text = std::getenv("PELTA_SEQUENCE_THREAD_SECONDS");
-    const auto duration = std::chrono::milliseconds(1000 * (text != nullptr ? std::strtoull(text, nullptr, 10) : 4));
+    const auto duration = Orvik::Testing::TimeBudget(Orvik::Testing::SEQUENCE_THREAD_SECONDS, std::chrono::seconds(4));
     const Pelta::Test::SequenceStore store = SequenceStore();
     for (const SQLINTEGER version : {SQL_OV_ODBC3_80, SQL_OV_ODBC2})
     {

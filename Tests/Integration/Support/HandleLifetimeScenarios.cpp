@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -520,24 +521,91 @@ std::string ReadDiagnosticsOnce(const OdbcApi& in_api,
     return read + " returned " + std::to_string(result) + " " + found;
 }
 
-/// Runs in_first and in_second on two threads that start at once; returns once both have.
-void AtOnce(const std::function<void()>& in_first, const std::function<void()>& in_second)
+/// Two threads that run two functions at once, round after round. Made once, both wait for each
+/// round awake, polling, so that they are running when it starts rather than being made (or woken)
+/// one after the other, and the first to see it waits for the second: on a loaded machine of two
+/// cores, two threads made for each round rarely ran at once, and a race that shows within a few
+/// rounds on an idle machine took thousands.
+class AtOnce
 {
-    std::atomic<int> ready{0};
-    const auto start = [&ready](const std::function<void()>& in_work) {
-        return std::thread([&ready, &in_work] {
-            ++ready;
-            while (ready < 2)
+public:
+    AtOnce()
+    {
+        for (int thread = 0; thread < 2; ++thread)
+        {
+            m_threads[thread] = std::thread([this, thread] { Serve(thread); });
+        }
+    }
+
+    ~AtOnce()
+    {
+        m_isStopped = true;
+        for (std::thread& thread : m_threads)
+        {
+            thread.join();
+        }
+    }
+
+    AtOnce(const AtOnce&) = delete;
+    AtOnce& operator=(const AtOnce&) = delete;
+
+    /// Runs in_first on one thread and in_second on the other; returns once both have.
+    void Run(const std::function<void()>& in_first, const std::function<void()>& in_second)
+    {
+        m_work[0] = &in_first;
+        m_work[1] = &in_second;
+        m_ready = 0;
+        m_done = 0;
+        ++m_round;
+        while (m_done < 2)
+        {
+            std::this_thread::yield();
+        }
+    }
+
+private:
+    void Serve(int in_thread)
+    {
+        int served = 0;
+        for (;;)
+        {
+            const int round = m_round;
+            if (m_isStopped)
+            {
+                return;
+            }
+            if (round == served)
+            {
+                std::this_thread::yield();
+                continue;
+            }
+            served = round;
+            ++m_ready;
+            while (m_ready < 2)
             {
                 std::this_thread::yield();
             }
-            in_work();
-        });
-    };
-    std::thread first = start(in_first);
-    std::thread second = start(in_second);
-    first.join();
-    second.join();
+            (*m_work[in_thread])();
+            ++m_done;
+        }
+    }
+
+    // The work is set before the round is counted, and read after it is seen.
+    const std::function<void()>* m_work[2] = {};
+    std::atomic<int> m_round{0};
+    std::atomic<int> m_ready{0};
+    std::atomic<int> m_done{0};
+    std::atomic<bool> m_isStopped{false};
+    // Last: the threads start once the rest is made.
+    std::thread m_threads[2];
+};
+
+/// Tells in the test's output how far a scenario bounded by its rounds looked, and in_what.
+void Report(const Orvik::Testing::Rounds& in_rounds, const std::string& in_what = std::string())
+{
+    std::printf("[ rounds   ] %s (%s=<seconds> runs longer)%s%s\n", in_rounds.Summary().c_str(),
+                Orvik::Testing::THREAD_TEST_SECONDS, in_what.empty() ? "" : "; ", in_what.c_str());
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -1198,11 +1266,13 @@ void HandleLifetimeScenarios::RefusedStatementFreePostsOnTheStatement()
     EXPECT_TRUE(connectionRecords.empty()) << ::testing::PrintToString(connectionRecords);
 }
 
-void HandleLifetimeScenarios::StatementAndItsDescriptorFreedAtOnce(int in_otherUsers, int in_rounds)
+void HandleLifetimeScenarios::StatementAndItsDescriptorFreedAtOnce(int in_otherUsers,
+                                                                   Orvik::Testing::Rounds in_rounds)
 {
+    AtOnce atOnce;
     Session session(m_api, m_connectionString);
     ASSERT_TRUE(session.IsConnected());
-    for (int round = 0; round < in_rounds; ++round)
+    for (int round = 0; in_rounds.Next(); ++round)
     {
         SQLHDESC descriptor = SQL_NULL_HDESC;
         ASSERT_EQ(m_api.SQLAllocHandle(SQL_HANDLE_DESC, session.Connection(), &descriptor), SQL_SUCCESS);
@@ -1214,8 +1284,8 @@ void HandleLifetimeScenarios::StatementAndItsDescriptorFreedAtOnce(int in_otherU
         }
         SQLRETURN statementFreed = SQL_ERROR;
         SQLRETURN descriptorFreed = SQL_ERROR;
-        AtOnce([&] { statementFreed = m_api.SQLFreeHandle(SQL_HANDLE_STMT, users[0]); },
-               [&] { descriptorFreed = m_api.SQLFreeHandle(SQL_HANDLE_DESC, descriptor); });
+        atOnce.Run([&] { statementFreed = m_api.SQLFreeHandle(SQL_HANDLE_STMT, users[0]); },
+                   [&] { descriptorFreed = m_api.SQLFreeHandle(SQL_HANDLE_DESC, descriptor); });
         EXPECT_EQ(statementFreed, SQL_SUCCESS) << "round " << round << ": "
                                               << Outcome(m_api, statementFreed, SQL_HANDLE_STMT, users[0]);
         EXPECT_EQ(descriptorFreed, SQL_SUCCESS) << "round " << round << ": "
@@ -1230,25 +1300,28 @@ void HandleLifetimeScenarios::StatementAndItsDescriptorFreedAtOnce(int in_otherU
         }
         if (::testing::Test::HasFailure())
         {
-            return;
+            break;
         }
     }
+    Report(in_rounds, std::to_string(in_otherUsers) + " other statements used the descriptor");
 }
 
-void HandleLifetimeScenarios::OneStatementFreedTwiceAtOnce(int in_rounds)
+void HandleLifetimeScenarios::OneStatementFreedTwiceAtOnce(Orvik::Testing::Rounds in_rounds)
 {
+    AtOnce atOnce;
     Session session(m_api, m_connectionString);
     ASSERT_TRUE(session.IsConnected());
-    for (int round = 0; round < in_rounds; ++round)
+    for (int round = 0; in_rounds.Next(); ++round)
     {
         const SQLHSTMT statement = session.NewStatement();
         SQLRETURN first = SQL_ERROR;
         SQLRETURN second = SQL_ERROR;
-        AtOnce([&] { first = m_api.SQLFreeHandle(SQL_HANDLE_STMT, statement); },
-               [&] { second = m_api.SQLFreeHandle(SQL_HANDLE_STMT, statement); });
+        atOnce.Run([&] { first = m_api.SQLFreeHandle(SQL_HANDLE_STMT, statement); },
+                   [&] { second = m_api.SQLFreeHandle(SQL_HANDLE_STMT, statement); });
         ASSERT_EQ(std::minmax(first, second), std::minmax(SQLRETURN(SQL_SUCCESS), SQLRETURN(SQL_INVALID_HANDLE)))
             << "round " << round;
     }
+    Report(in_rounds);
 }
 
 void HandleLifetimeScenarios::LateCancelKeepsAFailedExecutionsOutcome(int in_rounds)
@@ -1639,18 +1712,19 @@ void HandleLifetimeScenarios::RecordsOutliveAClearBegunBesideTheirCall()
     }
 }
 
-void HandleLifetimeScenarios::StatementAllocatedDuringADisconnect(int in_rounds)
+void HandleLifetimeScenarios::StatementAllocatedDuringADisconnect(Orvik::Testing::Rounds in_rounds)
 {
+    AtOnce atOnce;
     Session session(m_api, m_connectionString);
     ASSERT_TRUE(session.IsConnected());
     const SQLHDBC connection = session.Connection();
-    for (int round = 0; round < in_rounds; ++round)
+    for (int round = 0; in_rounds.Next(); ++round)
     {
         SQLHSTMT statement = SQL_NULL_HSTMT;
         SQLRETURN disconnected = SQL_ERROR;
         SQLRETURN allocated = SQL_ERROR;
-        AtOnce([&] { disconnected = m_api.SQLDisconnect(connection); },
-               [&] { allocated = m_api.SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement); });
+        atOnce.Run([&] { disconnected = m_api.SQLDisconnect(connection); },
+                   [&] { allocated = m_api.SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement); });
         if (allocated == SQL_SUCCESS && disconnected == SQL_SUCCESS)
         {
             // The disconnect freed it.
@@ -1677,6 +1751,7 @@ void HandleLifetimeScenarios::StatementAllocatedDuringADisconnect(int in_rounds)
                                                            nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
         ASSERT_TRUE(connected == SQL_SUCCESS || connected == SQL_SUCCESS_WITH_INFO) << "round " << round;
     }
+    Report(in_rounds);
 }
 
 void HandleLifetimeScenarios::AllocationHeldWhileItsConnectionConnectsAgain()
@@ -1709,8 +1784,12 @@ void HandleLifetimeScenarios::AllocationHeldWhileItsConnectionConnectsAgain()
     EXPECT_EQ(m_api.SQLFreeHandle(SQL_HANDLE_STMT, statement), SQL_SUCCESS);
 }
 
-void HandleLifetimeScenarios::HandlesComeAndGoWhileTheirConnectionConnectsAgain(int in_reconnects)
+void HandleLifetimeScenarios::HandlesComeAndGoWhileTheirConnectionConnectsAgain(Orvik::Testing::Rounds in_reconnects)
 {
+    // How long a disconnect is tried while the other threads call before they stand still: long
+    // enough for their calls to meet it at every moment on an idle machine, where it rarely waits.
+    constexpr std::chrono::milliseconds PATIENCE{200};
+    constexpr int CALLERS = 4;
     Session session(m_api, m_connectionString);
     ASSERT_TRUE(session.IsConnected());
     const SQLHDBC connection = session.Connection();
@@ -1727,42 +1806,49 @@ void HandleLifetimeScenarios::HandlesComeAndGoWhileTheirConnectionConnectsAgain(
             ++failures[std::string(in_call) + " " + std::to_string(in_result) + " " + records];
         }
     };
+    Orvik::Testing::CallerPause pause(CALLERS, PATIENCE);
     std::vector<std::thread> threads;
-    for (int thread = 0; thread < 4; ++thread)
+    for (int thread = 0; thread < CALLERS; ++thread)
     {
         const SQLSMALLINT type = thread < 3 ? SQL_HANDLE_STMT : SQL_HANDLE_DESC;
         threads.emplace_back([&, type] {
             while (!isDone)
             {
                 SQLHANDLE handle = SQL_NULL_HANDLE;
+                pause.BeforeCall();
                 if (m_api.SQLAllocHandle(type, connection, &handle) != SQL_SUCCESS)
                 {
                     continue;
                 }
                 if (type == SQL_HANDLE_STMT)
                 {
+                    pause.BeforeCall();
                     check("SQLExecDirect", m_api.SQLExecDirect(handle, Text("select 1"), SQL_NTS), type, handle,
                           {SQL_SUCCESS, SQL_INVALID_HANDLE});
                 }
+                pause.BeforeCall();
                 check("SQLFreeHandle", m_api.SQLFreeHandle(type, handle), type, handle,
                       {SQL_SUCCESS, SQL_INVALID_HANDLE});
             }
         });
     }
-    for (int round = 0; round < in_reconnects && failures.empty(); ++round)
+    // The disconnects that went ahead only once the other threads stood still.
+    int stillDisconnects = 0;
+    while (failures.empty() && in_reconnects.Next())
     {
         check("SQLDriverConnect of the connected connection",
               m_api.SQLDriverConnect(connection, nullptr, Text(m_connectionString), SQL_NTS, nullptr, 0, nullptr,
                                      SQL_DRIVER_NOPROMPT),
               SQL_HANDLE_DBC, connection, {SQL_ERROR});
-        const Clock::time_point deadline = Clock::now() + BOUND;
+        bool isStill = false;
         SQLRETURN disconnected = SQL_ERROR;
-        while ((disconnected = m_api.SQLDisconnect(connection)) == SQL_ERROR && Clock::now() < deadline)
+        while ((disconnected = m_api.SQLDisconnect(connection)) == SQL_ERROR)
         {
             // Refused: its HY010, beside the 08003 of an allocation refused on another thread
             // that still runs, or nothing once an allocation that began since has cleared them;
             // never a record of this thread's calls before it, such as the connect above.
-            for (const std::string& record : m_api.Records(SQL_HANDLE_DBC, connection))
+            const std::vector<std::string> records = m_api.Records(SQL_HANDLE_DBC, connection);
+            for (const std::string& record : records)
             {
                 if (record.compare(0, 5, "08002") == 0)
                 {
@@ -1770,7 +1856,21 @@ void HandleLifetimeScenarios::HandlesComeAndGoWhileTheirConnectionConnectsAgain(
                     ++failures["refused SQLDisconnect " + record];
                 }
             }
+            if (isStill)
+            {
+                // No other call ran: nothing may refuse it.
+                std::lock_guard<std::mutex> guard(lock);
+                ++failures["SQLDisconnect refused while no other thread called " + ::testing::PrintToString(records)];
+                break;
+            }
+            if (!pause.NextTry())
+            {
+                break;
+            }
+            isStill = pause.IsPaused();
         }
+        pause.Resume();
+        stillDisconnects += isStill && disconnected == SQL_SUCCESS ? 1 : 0;
         check("SQLDisconnect", disconnected, SQL_HANDLE_DBC, connection, {SQL_SUCCESS});
         check("SQLDriverConnect",
               m_api.SQLDriverConnect(connection, nullptr, Text(m_connectionString), SQL_NTS, nullptr, 0, nullptr,
@@ -1778,15 +1878,19 @@ void HandleLifetimeScenarios::HandlesComeAndGoWhileTheirConnectionConnectsAgain(
               SQL_HANDLE_DBC, connection, {SQL_SUCCESS});
     }
     isDone = true;
+    pause.Resume();
     for (std::thread& thread : threads)
     {
         thread.join();
     }
     EXPECT_EQ(failures, (std::map<std::string, int>{}));
+    Report(in_reconnects, std::to_string(stillDisconnects) + " disconnects went ahead only once the other threads "
+                              + "stood still, refused for " + std::to_string(PATIENCE.count()) + " ms before");
 }
 
 void HandleLifetimeScenarios::StatementFreedWhileItsConnectionIsFreed(int in_rounds)
 {
+    AtOnce atOnce;
     std::map<std::string, int> statementCalls;
     std::map<std::string, int> connectionCalls;
     for (int round = 0; round < in_rounds; ++round)
@@ -1808,7 +1912,7 @@ void HandleLifetimeScenarios::StatementFreedWhileItsConnectionIsFreed(int in_rou
         std::string calls;
         std::string disconnected;
         SQLRETURN connectionFreed = SQL_ERROR;
-        AtOnce(
+        atOnce.Run(
             [&] {
                 const Clock::time_point deadline = Clock::now() + BOUND;
                 SQLRETURN result = SQL_ERROR;
@@ -1926,7 +2030,7 @@ void HandleLifetimeScenarios::TwoThreadsExecuteAndReadDiagnosticsOnOneConnection
     }
 }
 
-void HandleLifetimeScenarios::DiagnosticsReadWhileTheHandleIsFreed(int in_rounds)
+void HandleLifetimeScenarios::DiagnosticsReadWhileTheHandleIsFreed(Orvik::Testing::Rounds in_rounds)
 {
     Session session(m_api, m_connectionString);
     ASSERT_TRUE(session.IsConnected());
@@ -1941,7 +2045,8 @@ void HandleLifetimeScenarios::DiagnosticsReadWhileTheHandleIsFreed(int in_rounds
     };
     std::map<std::string, int> reads;
     std::map<std::string, int> frees;
-    for (int round = 0; round < 3 * in_rounds; ++round)
+    // A round frees one handle of each kind.
+    for (int round = 0; round % 3 != 0 || in_rounds.Next(); ++round)
     {
         const std::string kind = KINDS[round % 3];
         // Each handle gets a record from a failed call: a statement from an execution, a
@@ -2014,9 +2119,10 @@ void HandleLifetimeScenarios::DiagnosticsReadWhileTheHandleIsFreed(int in_rounds
             reads[kind + ": " + outcome.first] += outcome.second;
         }
     }
+    Report(in_rounds);
     for (const char* kind : KINDS)
     {
-        EXPECT_EQ(frees[kind + std::string(" freed")], in_rounds);
+        EXPECT_EQ(frees[kind + std::string(" freed")], in_rounds.Count());
         frees.erase(kind + std::string(" freed"));
         frees.erase(kind + std::string(" refused with HY010"));
     }
@@ -2130,7 +2236,7 @@ void HandleLifetimeScenarios::CallsBeginAfterAnIdleCancel(SQLINTEGER in_version,
 
 void HandleLifetimeScenarios::CancelsAgainstReads(SQLINTEGER in_version,
                                                   Reading in_reading,
-                                                  int in_rounds,
+                                                  Orvik::Testing::Rounds in_rounds,
                                                   SQLRETURN (*in_driverCancel)(SQLHSTMT))
 {
     Session session(m_api, m_connectionString, in_version);
@@ -2198,7 +2304,7 @@ void HandleLifetimeScenarios::CancelsAgainstReads(SQLINTEGER in_version,
         return true;
     };
     std::thread reader([&] {
-        for (int round = 0; round < in_rounds; ++round)
+        while (in_rounds.Next())
         {
             SQLSMALLINT columns = 0;
             isExecuting = true;
@@ -2246,6 +2352,7 @@ void HandleLifetimeScenarios::CancelsAgainstReads(SQLINTEGER in_version,
         ++cancels[cancel()];
     }
     reader.join();
+    Report(in_rounds);
     EXPECT_GT(calls["SQLFetch 0 "] + calls["SQLDescribeCol 0 "] + calls["SQLGetDescField 0 "], 0)
         << "no read ran beside the cancels";
     // An ODBC 2 application is told the SQLSTATEs of its version, but for the state that the

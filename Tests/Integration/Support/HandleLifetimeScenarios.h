@@ -4,8 +4,12 @@
 // ending while a thread calls, each driven through the functions of an OdbcApi, so that the same
 // scenario runs through the Driver Manager and through the driver's exports. Each reports what
 // goes wrong with gtest's assertions; every loop and every wait has a bound, and a bound hit is
-// a failure, never a hang.
+// a failure, never a hang. A scenario that races its threads round after round for a fault that
+// comes by chance takes its rounds as Orvik::Testing::Rounds: a minimum, and a time budget that CI
+// keeps short and PELTA_THREAD_TEST_SECONDS lengthens (see Common/TimeBudget.h); it prints how
+// many rounds it ran.
 
+#include "Common/TimeBudget.h"
 #include "Integration/Support/OdbcApi.h"
 #include "Support/TestServer.h"
 
@@ -105,14 +109,14 @@ public:
     // handles, refuses calls beside a pending asynchronous one, and serialises a handle's frees.
 
     /// A statement and an explicit descriptor that it and in_otherUsers other statements use as
-    /// their row descriptor are freed at once on two threads, with no call on either; in_rounds
-    /// times. Both frees go ahead, and the other statements take their implicit row descriptors
+    /// their row descriptor are freed at once on two threads, with no call on either; for
+    /// in_rounds. Both frees go ahead, and the other statements take their implicit row descriptors
     /// again.
-    void StatementAndItsDescriptorFreedAtOnce(int in_otherUsers, int in_rounds);
+    void StatementAndItsDescriptorFreedAtOnce(int in_otherUsers, Orvik::Testing::Rounds in_rounds);
 
-    /// Two threads free one statement at once, in_rounds times: one free goes ahead, the other
+    /// Two threads free one statement at once, for in_rounds: one free goes ahead, the other
     /// finds no handle; neither is refused.
-    void OneStatementFreedTwiceAtOnce(int in_rounds);
+    void OneStatementFreedTwiceAtOnce(Orvik::Testing::Rounds in_rounds);
 
     /// An asynchronous execution fails; SQLCancel comes once the server has answered, before the
     /// execution is collected, which then still gives its error and its record. in_rounds times.
@@ -145,10 +149,10 @@ public:
     /// record, which the next call drops.
     void RecordsOutliveAClearBegunBesideTheirCall();
 
-    /// SQLDisconnect and the allocation of a statement race, in_rounds times: the allocation fails
+    /// SQLDisconnect and the allocation of a statement race, for in_rounds: the allocation fails
     /// with 08003, or the disconnect frees the statement (a later free finds no handle), or the
     /// disconnect is refused.
-    void StatementAllocatedDuringADisconnect(int in_rounds);
+    void StatementAllocatedDuringADisconnect(Orvik::Testing::Rounds in_rounds);
 
     /// A statement's and then a descriptor's allocation is held at its step "AddToConnection",
     /// its handle made, while the main thread disconnects the connection and connects it again:
@@ -158,13 +162,14 @@ public:
 
     /// Three threads allocate a statement, execute "select 1" on it and free it, and a fourth
     /// allocates and frees descriptors, while the main thread disconnects the connection and
-    /// connects it again in_reconnects times (each disconnect, after a connect of the connected
-    /// connection, which fails with 08002, tried again while a statement's call refuses it).
-    /// Every connect of the disconnected connection succeeds; every allocation succeeds or is
-    /// refused, and every execution and free of an allocated handle succeeds or finds no handle
-    /// (a disconnect freed it); a refused disconnect's records never hold an earlier call's, the
-    /// connect's 08002.
-    void HandlesComeAndGoWhileTheirConnectionConnectsAgain(int in_reconnects);
+    /// connects it again, a round each, for in_reconnects (each disconnect, after a connect of the
+    /// connected connection, which fails with 08002, tried again while a statement's call refuses
+    /// it; once refused for a while, the other threads stand still between two calls, and the
+    /// disconnect must go ahead). Every connect of the disconnected connection succeeds; every
+    /// allocation succeeds or is refused, and every execution and free of an allocated handle
+    /// succeeds or finds no handle (a disconnect freed it); a refused disconnect's records never
+    /// hold an earlier call's, the connect's 08002.
+    void HandlesComeAndGoWhileTheirConnectionConnectsAgain(Orvik::Testing::Rounds in_reconnects);
 
     /// A statement that has read a SQLColumns result is freed as an application that closes its
     /// result set does (SQLFreeStmt with SQL_RESET_PARAMS, SQL_UNBIND and SQL_CLOSE, then
@@ -196,25 +201,26 @@ public:
     };
 
     /// As an application of ODBC version in_version: one thread executes a join and reads its
-    /// result with in_reading, in_rounds times, closing it with SQLFreeStmt(SQL_CLOSE) after each,
-    /// while another cancels the statement over and over, at most 100 microseconds apart. A cancel either reaches a call, which
-    /// ends with HY008, or comes wholly before or after it: as an ODBC 2 application, one that
-    /// finds no call closes the cursor (01S05), and the next read is out of sequence. Every call
-    /// ends so, every failure has its record, and every cancel succeeds. With in_driverCancel, the
-    /// cancels are that function (the driver's own SQLCancel) on the driver's statement handle, and
-    /// only their return codes are read: the Driver Manager's SQLCancel does not survive meeting the
-    /// start of another call on its statement (see below), while the reads go through it.
+    /// result with in_reading, a round each, for in_rounds, closing it with SQLFreeStmt(SQL_CLOSE)
+    /// after each, while another cancels the statement over and over, at most 100 microseconds
+    /// apart. A cancel either reaches a call, which ends with HY008, or comes wholly before or
+    /// after it: as an ODBC 2 application, one that finds no call closes the cursor (01S05), and
+    /// the next read is out of sequence. Every call ends so, every failure has its record, and
+    /// every cancel succeeds. With in_driverCancel, the cancels are that function (the driver's
+    /// own SQLCancel) on the driver's statement handle, and only their return codes are read: the
+    /// Driver Manager's SQLCancel does not survive meeting the start of another call on its
+    /// statement (see below), while the reads go through it.
+    void CancelsAgainstReads(SQLINTEGER in_version,
+                             Reading in_reading,
+                             Orvik::Testing::Rounds in_rounds,
+                             SQLRETURN (*in_driverCancel)(SQLHSTMT) = nullptr);
+
     /// As an application of ODBC version in_version, with a cursor open: SQLCancel finds no call
     /// and is held at its step "IdleCancel" while another thread begins SQLFetch,
     /// SQLNumResultCols or SQLRowCount, one at a time. Each call waits until the cancel has acted,
     /// then finds the cursor as the cancel left it: closed as an ODBC 2 application's (S1010),
     /// open as an ODBC 3 application's. in_driverCancel as for CancelsAgainstReads.
     void CallsBeginAfterAnIdleCancel(SQLINTEGER in_version, SQLRETURN (*in_driverCancel)(SQLHSTMT) = nullptr);
-
-    void CancelsAgainstReads(SQLINTEGER in_version,
-                             Reading in_reading,
-                             int in_rounds,
-                             SQLRETURN (*in_driverCancel)(SQLHSTMT) = nullptr);
 
     /// Statement A fetches a rowset of several blocks, held at its step between two blocks, while
     /// SQLSetConnectAttr(SQL_ATTR_ASYNC_ENABLE) on the connection, holding the connection's list
@@ -252,10 +258,10 @@ public:
 
     /// A statement with a record, an explicit descriptor with a record and a disconnected
     /// connection with a record, each read with SQLGetDiagRec and SQLGetDiagField on one thread
-    /// while the main thread frees it; in_rounds times each. The reader stops once the free has
-    /// returned, as an application must; until then each read finds the record, no record or no
-    /// handle, and the free goes ahead, at once or after refusals with HY010.
-    void DiagnosticsReadWhileTheHandleIsFreed(int in_rounds);
+    /// while the main thread frees it; a round of each, for in_rounds. The reader stops once the
+    /// free has returned, as an application must; until then each read finds the record, no
+    /// record or no handle, and the free goes ahead, at once or after refusals with HY010.
+    void DiagnosticsReadWhileTheHandleIsFreed(Orvik::Testing::Rounds in_rounds);
 
     /// One thread executes a failing statement and one that the server delays, in_executions
     /// times each, and reads their records, while another cancels the statement over and over:
